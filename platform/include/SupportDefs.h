@@ -1,0 +1,64 @@
+// Basic types of the Be API: fixed-size integers, status codes, time.
+#ifndef _SUPPORT_DEFS_H
+#define _SUPPORT_DEFS_H
+
+#include <stddef.h>
+#include <stdint.h>
+#include <sys/types.h>
+
+#include <Errors.h>
+
+typedef int8_t int8;
+typedef uint8_t uint8;
+typedef int16_t int16;
+typedef uint16_t uint16;
+typedef int32_t int32;
+typedef uint32_t uint32;
+typedef int64_t int64;
+typedef uint64_t uint64;
+
+typedef volatile int8 vint8;
+typedef volatile uint8 vuint8;
+typedef volatile int16 vint16;
+typedef volatile uint16 vuint16;
+typedef volatile int32 vint32;
+typedef volatile uint32 vuint32;
+typedef volatile int64 vint64;
+typedef volatile uint64 vuint64;
+
+typedef int32 status_t;
+typedef int64 bigtime_t;
+typedef int64 nanotime_t;
+typedef uint32 type_code;
+typedef uint32 perform_code;
+typedef int64 off_t_be;
+
+typedef unsigned char uchar;
+typedef unsigned int uint;
+typedef unsigned short ushort;
+typedef unsigned long ulong;
+
+#ifndef TRUE
+#define TRUE 1
+#endif
+#ifndef FALSE
+#define FALSE 0
+#endif
+
+#define B_PRId32 "d"
+#define B_PRIu32 "u"
+#define B_PRIx32 "x"
+#define B_PRId64 "lld"
+#define B_PRIu64 "llu"
+#define B_PRIdOFF "lld"
+
+#define B_EMPTY_STRING ""
+
+#ifndef min_c
+#define min_c(a, b) ((a) > (b) ? (b) : (a))
+#endif
+#ifndef max_c
+#define max_c(a, b) ((a) > (b) ? (a) : (b))
+#endif
+
+#endif // _SUPPORT_DEFS_H
