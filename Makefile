@@ -50,7 +50,7 @@ build-fuzz/build.ninja: | deps
 # Runs every libFuzzer target for FUZZ_SECONDS, starting from its seed corpus.
 fuzz: deps build-fuzz/build.ninja
 	cmake --build build-fuzz -j $(JOBS)
-	@set -e; for f in build-fuzz/bin/*_fuzz; do \
+	@set -e; for f in build-fuzz/bin/*_fuzz; do [ -x "$$f" ] || continue; \
 	  name=$$(basename $$f _fuzz); work=build-fuzz/corpus/$$name; mkdir -p $$work; \
 	  echo "fuzz: $$name for $(FUZZ_SECONDS) s"; \
 	  $$f -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -print_final_stats=1 \
@@ -61,7 +61,7 @@ fuzz: deps build-fuzz/build.ninja
 test: check asan tsan fuzz
 
 bench: build
-	@set -e; for b in $(BUILD)/bin/*_bench; do echo "== $$(basename $$b)"; $$b; done
+	@set -e; for b in $(BUILD)/bin/*_bench; do [ -x "$$b" ] || continue; echo "== $$(basename $$b)"; $$b; done
 
 clean:
 	rm -rf build build-asan build-tsan build-fuzz
