@@ -1,0 +1,635 @@
+#include "server/DisplayServer.h"
+
+#include "server/HeadlessBackend.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <future>
+
+namespace BPrivate {
+
+namespace {
+
+std::mutex sStartLock;
+DisplayServer* sServer = nullptr;
+bool sStartFailed = false;
+std::string sChoice;
+
+std::string
+choice()
+{
+	if (!sChoice.empty())
+		return sChoice;
+	if (const char* env = getenv("KELM_BACKEND")) {
+		if (*env)
+			return env;
+	}
+	const char* display = getenv("DISPLAY");
+	const char* wayland = getenv("WAYLAND_DISPLAY");
+	if ((display && *display) || (wayland && *wayland))
+		return "sdl";
+	return "";
+}
+
+bool
+is_input(int32 type)
+{
+	switch (type) {
+		case kEventMouseDown:
+		case kEventMouseUp:
+		case kEventMouseMoved:
+		case kEventWheel:
+		case kEventKeyDown:
+		case kEventKeyUp:
+		case kEventFileDropped:
+			return true;
+	}
+	return false;
+}
+
+} // namespace
+
+void
+DisplayServer::SetBackendChoice(const char* name)
+{
+	std::lock_guard<std::mutex> lock(sStartLock);
+	sChoice = name ? name : "";
+	sStartFailed = false;
+}
+
+bool
+DisplayServer::WouldBeHeadless()
+{
+	std::lock_guard<std::mutex> lock(sStartLock);
+	if (sServer)
+		return sServer->fHeadless;
+	return choice() == "headless";
+}
+
+DisplayServer*
+DisplayServer::Get()
+{
+	std::lock_guard<std::mutex> lock(sStartLock);
+	if (sServer || sStartFailed)
+		return sServer;
+
+	std::string name = choice();
+	Backend* backend = nullptr;
+	if (name == "headless") {
+		backend = create_headless_backend();
+	} else if (name == "sdl") {
+		backend = create_sdl_backend();
+	} else if (name.empty()) {
+		fprintf(stderr, "no display: set DISPLAY, or run under xvfb-run\n");
+	} else {
+		fprintf(stderr, "display: unknown backend \"%s\" (use sdl or headless)\n",
+			name.c_str());
+	}
+	if (backend == nullptr) {
+		sStartFailed = true;
+		return nullptr;
+	}
+
+	DisplayServer* server = new DisplayServer(backend, backend->IsHeadless());
+	std::promise<status_t> started;
+	std::future<status_t> result = started.get_future();
+	server->fThread = std::thread([server, &started] {
+		server->fThreadId = std::this_thread::get_id();
+		status_t status = server->fBackend->Init();
+		started.set_value(status);
+		if (status == B_OK)
+			server->_Run();
+	});
+	if (result.get() != B_OK) {
+		server->fThread.join();
+		delete server->fBackend;
+		delete server;
+		sStartFailed = true;
+		return nullptr;
+	}
+	sServer = server;
+	atexit(_Stop);
+	return sServer;
+}
+
+void
+DisplayServer::_Stop()
+{
+	DisplayServer* server;
+	{
+		std::lock_guard<std::mutex> lock(sStartLock);
+		server = sServer;
+	}
+	if (server == nullptr || !server->fThread.joinable())
+		return;
+	server->fQuitting = true;
+	server->fBackend->Wake();
+	server->fThread.join();
+	// The server object stays: windows torn down by later destructors may still call it.
+}
+
+DisplayServer::DisplayServer(Backend* backend, bool headless)
+	: fBackend(backend), fHeadless(headless)
+{
+}
+
+const char*
+DisplayServer::BackendName() const
+{
+	return fBackend->Name();
+}
+
+bool
+DisplayServer::_OnServerThread() const
+{
+	return std::this_thread::get_id() == fThreadId;
+}
+
+void
+DisplayServer::_Post(std::function<void()> command)
+{
+	if (fQuitting)
+		return;
+	{
+		std::lock_guard<std::mutex> lock(fQueueLock);
+		fQueue.push_back(std::move(command));
+	}
+	fBackend->Wake();
+}
+
+void
+DisplayServer::_Call(std::function<void()> command)
+{
+	if (_OnServerThread()) {
+		command();
+		return;
+	}
+	if (fQuitting)
+		return;
+	std::promise<void> done;
+	std::future<void> finished = done.get_future();
+	_Post([&command, &done] {
+		command();
+		done.set_value();
+	});
+	// The server may be stopping at exit; do not hang forever then.
+	while (finished.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+		if (fQuitting)
+			return;
+	}
+}
+
+void
+DisplayServer::_Run()
+{
+	std::vector<ServerEvent> events;
+	while (!fQuitting) {
+		bool busy;
+		{
+			std::lock_guard<std::mutex> lock(fQueueLock);
+			busy = !fQueue.empty();
+		}
+		events.clear();
+		fBackend->WaitEvents(busy ? 0 : 200000, events);
+		_Deliver(events);
+
+		std::deque<std::function<void()>> commands;
+		{
+			std::lock_guard<std::mutex> lock(fQueueLock);
+			commands.swap(fQueue);
+		}
+		for (auto& command : commands)
+			command();
+	}
+	{
+		std::lock_guard<std::recursive_mutex> lock(fRecordsLock);
+		for (auto& entry : fRecords)
+			entry.second.sink = nullptr;
+	}
+	fBackend->Shutdown();
+	// Wake anybody waiting for a frame.
+	std::lock_guard<std::mutex> lock(fPresentLock);
+	fPresented.notify_all();
+}
+
+void
+DisplayServer::_DrainInput()
+{
+	std::vector<ServerEvent> events;
+	fBackend->WaitEvents(0, events);
+	_Deliver(events);
+}
+
+int32
+DisplayServer::_BlockingModal(int32 id)
+{
+	auto it = fRecords.find(id);
+	if (it == fRecords.end() || it->second.spec.role == kRoleMenu)
+		return -1;
+	int32 blocking = -1;
+	uint64 newest = 0;
+	for (auto& entry : fRecords) {
+		const Record& other = entry.second;
+		if (entry.first == id || !other.visible || other.spec.role != kRoleModal)
+			continue;
+		if (it->second.spec.role == kRoleModal && it->second.shownAt > other.shownAt)
+			continue;
+		if (other.shownAt >= newest) {
+			newest = other.shownAt;
+			blocking = entry.first;
+		}
+	}
+	return blocking;
+}
+
+void
+DisplayServer::_Deliver(std::vector<ServerEvent>& events)
+{
+	for (ServerEvent& event : events) {
+		if (event.type == kEventScreenChanged)
+			continue;
+		std::lock_guard<std::recursive_mutex> lock(fRecordsLock);
+		auto it = fRecords.find(event.window);
+		if (it == fRecords.end())
+			continue;
+		Record& record = it->second;
+		switch (event.type) {
+			case kEventExposed:
+				_Present(event.window, true);
+				continue;
+			case kEventMoved:
+				record.spec.x = (int32)event.x;
+				record.spec.y = (int32)event.y;
+				break;
+			case kEventResized:
+				record.spec.width = event.width;
+				record.spec.height = event.height;
+				break;
+			case kEventActivated:
+				if (event.active) {
+					fActive = event.window;
+					int32 modal = _BlockingModal(event.window);
+					if (modal >= 0)
+						fBackend->ActivateWindow(modal);
+					else if (record.spec.role == kRoleNormal)
+						_RestackFloating();
+				} else if (fActive == event.window) {
+					fActive = -1;
+				}
+				break;
+		}
+		if (is_input(event.type)) {
+			int32 modal = _BlockingModal(event.window);
+			if (modal >= 0) {
+				// A modal window is up: the others get nothing, and a click brings it
+				// forward.
+				if (event.type == kEventMouseDown)
+					fBackend->ActivateWindow(modal);
+				continue;
+			}
+		}
+		if (record.sink)
+			record.sink->HandleServerEvent(event);
+	}
+}
+
+void
+DisplayServer::_RestackFloating()
+{
+	// Floating windows belong above the app's other windows; raising them after a normal
+	// window comes forward keeps them there. The normal window keeps the focus.
+	if (fHeadless)
+		return;
+	int32 active = fActive;
+	bool raised = false;
+	for (auto& entry : fRecords) {
+		if (entry.second.visible && entry.second.spec.role == kRoleFloating) {
+			fBackend->ShowWindow(entry.first, true);
+			raised = true;
+		}
+	}
+	if (raised && active >= 0)
+		fBackend->ActivateWindow(active);
+}
+
+std::shared_ptr<DisplayServer::Frame>
+DisplayServer::_FrameFor(int32 id)
+{
+	std::lock_guard<std::recursive_mutex> lock(fRecordsLock);
+	auto it = fRecords.find(id);
+	if (it == fRecords.end())
+		return nullptr;
+	return it->second.frame;
+}
+
+int32
+DisplayServer::CreateWindow(const WindowSpec& spec, ServerWindowSink* sink)
+{
+	int32 id;
+	{
+		std::lock_guard<std::recursive_mutex> lock(fRecordsLock);
+		id = fNextId++;
+		Record& record = fRecords[id];
+		record.spec = spec;
+		record.sink = sink;
+		record.frame = std::make_shared<Frame>();
+	}
+	_Post([this, id, spec] {
+		if (fBackend->CreateWindow(id, spec) != B_OK) {
+			std::lock_guard<std::recursive_mutex> lock(fRecordsLock);
+			fRecords.erase(id);
+		}
+	});
+	return id;
+}
+
+void
+DisplayServer::DestroyWindow(int32 id)
+{
+	{
+		// Waits for a sink call in progress on the server thread.
+		std::lock_guard<std::recursive_mutex> lock(fRecordsLock);
+		fRecords.erase(id);
+	}
+	_Post([this, id] {
+		fBackend->DestroyWindow(id);
+		if (fActive == id)
+			fActive = -1;
+	});
+	std::lock_guard<std::mutex> lock(fPresentLock);
+	fPresented.notify_all();
+}
+
+void
+DisplayServer::ShowWindow(int32 id, bool show)
+{
+	_Post([this, id, show] {
+		int32 parent = -1;
+		{
+			std::lock_guard<std::recursive_mutex> lock(fRecordsLock);
+			auto it = fRecords.find(id);
+			if (it == fRecords.end())
+				return;
+			it->second.visible = show;
+			if (show)
+				it->second.shownAt = ++fShowCounter;
+			int32 role = it->second.spec.role;
+			if (show && (role == kRoleModal || role == kRoleFloating)) {
+				// Keep it above the window the user was working in.
+				if (fActive >= 0 && fActive != id)
+					parent = fActive;
+			}
+		}
+		if (parent >= 0)
+			fBackend->SetWindowParent(id, parent);
+		fBackend->ShowWindow(id, show);
+		if (show)
+			_Present(id, true);
+	});
+}
+
+void
+DisplayServer::MoveWindow(int32 id, int32 x, int32 y)
+{
+	_Post([this, id, x, y] {
+		{
+			std::lock_guard<std::recursive_mutex> lock(fRecordsLock);
+			auto it = fRecords.find(id);
+			if (it == fRecords.end())
+				return;
+			it->second.spec.x = x;
+			it->second.spec.y = y;
+		}
+		fBackend->MoveWindow(id, x, y);
+	});
+}
+
+void
+DisplayServer::ResizeWindow(int32 id, int32 width, int32 height)
+{
+	_Post([this, id, width, height] {
+		{
+			std::lock_guard<std::recursive_mutex> lock(fRecordsLock);
+			auto it = fRecords.find(id);
+			if (it == fRecords.end())
+				return;
+			it->second.spec.width = width;
+			it->second.spec.height = height;
+		}
+		fBackend->ResizeWindow(id, width, height);
+	});
+}
+
+void
+DisplayServer::SetTitle(int32 id, const char* title)
+{
+	std::string text = title ? title : "";
+	_Post([this, id, text] { fBackend->SetTitle(id, text.c_str()); });
+}
+
+void
+DisplayServer::ActivateWindow(int32 id)
+{
+	_Post([this, id] {
+		std::lock_guard<std::recursive_mutex> lock(fRecordsLock);
+		int32 modal = _BlockingModal(id);
+		fBackend->ActivateWindow(modal >= 0 ? modal : id);
+	});
+}
+
+void
+DisplayServer::SetSizeLimits(int32 id, int32 minW, int32 minH, int32 maxW, int32 maxH)
+{
+	_Post([this, id, minW, minH, maxW, maxH] {
+		fBackend->SetSizeLimits(id, minW, minH, maxW, maxH);
+	});
+}
+
+void
+DisplayServer::SubmitFrame(int32 id, const uint8* pixels, int32 stride, int32 width,
+	int32 height, const std::vector<IntRect>& rects)
+{
+	std::shared_ptr<Frame> frame = _FrameFor(id);
+	if (frame == nullptr || width <= 0 || height <= 0)
+		return;
+	bool queue;
+	{
+		std::lock_guard<std::mutex> lock(frame->lock);
+		bool resized = frame->width != width || frame->height != height;
+		if (resized) {
+			frame->width = width;
+			frame->height = height;
+			frame->stride = width * 4;
+			frame->pixels.assign((size_t)frame->stride * height, 0);
+		}
+		auto copy = [&](int32 x, int32 y, int32 w, int32 h) {
+			for (int32 row = y; row < y + h; row++) {
+				memcpy(&frame->pixels[(size_t)row * frame->stride + (size_t)x * 4],
+					pixels + (size_t)row * stride + (size_t)x * 4, (size_t)w * 4);
+			}
+		};
+		if (resized) {
+			copy(0, 0, width, height);
+			frame->pending.assign(1, IntRect{0, 0, width, height});
+		} else {
+			for (const IntRect& r : rects) {
+				int32 x0 = r.x < 0 ? 0 : r.x, y0 = r.y < 0 ? 0 : r.y;
+				int32 x1 = r.x + r.width > width ? width : r.x + r.width;
+				int32 y1 = r.y + r.height > height ? height : r.y + r.height;
+				if (x1 <= x0 || y1 <= y0)
+					continue;
+				copy(x0, y0, x1 - x0, y1 - y0);
+				frame->pending.push_back(IntRect{x0, y0, x1 - x0, y1 - y0});
+			}
+		}
+		if (frame->pending.empty())
+			return;
+		queue = !frame->queued;
+		frame->queued = true;
+	}
+	if (queue)
+		_Post([this, id] { _Present(id, false); });
+}
+
+void
+DisplayServer::_Present(int32 id, bool everything)
+{
+	std::shared_ptr<Frame> frame = _FrameFor(id);
+	if (frame == nullptr)
+		return;
+	{
+		std::lock_guard<std::mutex> lock(frame->lock);
+		if (everything) {
+			frame->pending.assign(1, IntRect{0, 0, frame->width, frame->height});
+		}
+		if (frame->width > 0 && !frame->pending.empty()) {
+			fBackend->Present(id, frame->pixels.data(), frame->stride, frame->width,
+				frame->height, frame->pending);
+		}
+		frame->pending.clear();
+		frame->queued = false;
+		frame->presented++;
+	}
+	std::lock_guard<std::mutex> lock(fPresentLock);
+	fPresented.notify_all();
+}
+
+bool
+DisplayServer::CopyFrame(int32 id, std::vector<uint8>& pixels, int32& width, int32& height,
+	int32& stride)
+{
+	std::shared_ptr<Frame> frame = _FrameFor(id);
+	if (frame == nullptr)
+		return false;
+	std::lock_guard<std::mutex> lock(frame->lock);
+	if (frame->width <= 0)
+		return false;
+	pixels = frame->pixels;
+	width = frame->width;
+	height = frame->height;
+	stride = frame->stride;
+	return true;
+}
+
+uint64
+DisplayServer::PresentedFrames(int32 id)
+{
+	std::shared_ptr<Frame> frame = _FrameFor(id);
+	if (frame == nullptr)
+		return 0;
+	std::lock_guard<std::mutex> lock(frame->lock);
+	return frame->presented;
+}
+
+bool
+DisplayServer::WaitForPresent(int32 id, uint64 count, bigtime_t timeout)
+{
+	std::shared_ptr<Frame> frame = _FrameFor(id);
+	if (frame == nullptr)
+		return false;
+	auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(timeout);
+	std::unique_lock<std::mutex> lock(fPresentLock);
+	for (;;) {
+		{
+			std::lock_guard<std::mutex> frameLock(frame->lock);
+			if (frame->presented > count)
+				return true;
+		}
+		if (fQuitting)
+			return false;
+		if (fPresented.wait_until(lock, deadline) == std::cv_status::timeout) {
+			std::lock_guard<std::mutex> frameLock(frame->lock);
+			return frame->presented > count;
+		}
+	}
+}
+
+void
+DisplayServer::Sync()
+{
+	_Call([this] { _DrainInput(); });
+}
+
+status_t
+DisplayServer::Inject(const ServerEvent& event)
+{
+	if (!fHeadless)
+		return B_NOT_ALLOWED;
+	static_cast<HeadlessBackend*>(fBackend)->Inject(event);
+	return B_OK;
+}
+
+bool
+DisplayServer::GetClipboardText(std::string& text)
+{
+	bool ok = false;
+	_Call([&] { ok = fBackend->GetClipboardText(text); });
+	return ok;
+}
+
+void
+DisplayServer::SetClipboardText(const std::string& text)
+{
+	_Post([this, text] { fBackend->SetClipboardText(text); });
+}
+
+void
+DisplayServer::SetCursor(int32 shape, const uint8* data)
+{
+	std::vector<uint8> bytes;
+	if (data)
+		bytes.assign(data, data + 68);
+	_Post([this, shape, bytes] {
+		fBackend->SetCursor(shape, bytes.empty() ? nullptr : bytes.data());
+	});
+}
+
+int32
+DisplayServer::CursorShape()
+{
+	int32 shape = kCursorDefault;
+	_Call([&] {
+		if (fHeadless)
+			shape = static_cast<HeadlessBackend*>(fBackend)->CursorShape();
+	});
+	return shape;
+}
+
+void
+DisplayServer::GetScreenSize(int32& width, int32& height)
+{
+	width = 1280;
+	height = 1024;
+	_Call([&] { fBackend->GetScreenSize(width, height); });
+}
+
+int32
+DisplayServer::ActiveWindow()
+{
+	int32 active = -1;
+	_Call([&] { active = fActive; });
+	return active;
+}
+
+} // namespace BPrivate

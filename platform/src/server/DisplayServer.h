@@ -1,0 +1,126 @@
+// The display server: one thread that owns the backend (SDL or headless), creates and shows
+// the native windows, presents the frames windows hand it, and turns input into calls of the
+// owning window's sink. Windows talk to it from their own threads; it never waits on them.
+#ifndef _BPRIVATE_DISPLAY_SERVER_H
+#define _BPRIVATE_DISPLAY_SERVER_H
+
+#include "server/Backend.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace BPrivate {
+
+// Receives the events of one window, on the server thread.
+class ServerWindowSink {
+public:
+	virtual ~ServerWindowSink() {}
+	virtual void HandleServerEvent(const ServerEvent& event) = 0;
+};
+
+class DisplayServer {
+public:
+	// The running server, started on first use; nullptr (after one message on standard
+	// error) when there is no display and no explicit choice of the headless backend.
+	static DisplayServer* Get();
+	// "headless" or "sdl"; decides for the next start. Tests call it before any window.
+	static void SetBackendChoice(const char* name);
+	// True when the server would start (or runs) the headless backend.
+	static bool WouldBeHeadless();
+
+	bool IsHeadless() const { return fHeadless; }
+	const char* BackendName() const;
+
+	int32 CreateWindow(const WindowSpec& spec, ServerWindowSink* sink);
+	// After it returns the sink is never called again.
+	void DestroyWindow(int32 id);
+	void ShowWindow(int32 id, bool show);
+	void MoveWindow(int32 id, int32 x, int32 y);
+	void ResizeWindow(int32 id, int32 width, int32 height);
+	void SetTitle(int32 id, const char* title);
+	void ActivateWindow(int32 id);
+	void SetSizeLimits(int32 id, int32 minW, int32 minH, int32 maxW, int32 maxH);
+
+	// Copies the rectangles of a window's B, G, R, A frame and queues their presentation.
+	void SubmitFrame(int32 id, const uint8* pixels, int32 stride, int32 width, int32 height,
+		const std::vector<IntRect>& rects);
+	// The window's frame as last handed over (what is, or is about to be, on screen).
+	bool CopyFrame(int32 id, std::vector<uint8>& pixels, int32& width, int32& height,
+		int32& stride);
+	uint64 PresentedFrames(int32 id);
+	// Waits until more than `count` frames of the window were presented.
+	bool WaitForPresent(int32 id, uint64 count, bigtime_t timeout);
+
+	// Returns when every request made before it ran and input already injected was delivered.
+	void Sync();
+	// Queues input as if it came from the user (headless backend only).
+	status_t Inject(const ServerEvent& event);
+
+	bool GetClipboardText(std::string& text);
+	void SetClipboardText(const std::string& text);
+	void SetCursor(int32 shape, const uint8* data);
+	void GetScreenSize(int32& width, int32& height);
+	int32 CursorShape();
+
+	// The window that has the input focus, or -1.
+	int32 ActiveWindow();
+
+private:
+	struct Frame {
+		std::mutex lock;
+		std::vector<uint8> pixels;
+		int32 width = 0, height = 0, stride = 0;
+		std::vector<IntRect> pending;
+		bool queued = false;
+		uint64 presented = 0;
+	};
+	struct Record {
+		WindowSpec spec;
+		ServerWindowSink* sink = nullptr;
+		std::shared_ptr<Frame> frame;
+		bool visible = false;
+		uint64 shownAt = 0;
+	};
+
+	DisplayServer(Backend* backend, bool headless);
+	void _Run();
+	void _Post(std::function<void()> command);
+	void _Call(std::function<void()> command);
+	bool _OnServerThread() const;
+	void _Deliver(std::vector<ServerEvent>& events);
+	void _DrainInput();
+	void _Present(int32 id, bool everything);
+	int32 _BlockingModal(int32 id);
+	void _RestackFloating();
+	std::shared_ptr<Frame> _FrameFor(int32 id);
+	static void _Stop();
+
+	Backend* fBackend;
+	bool fHeadless;
+	std::thread fThread;
+	std::thread::id fThreadId;
+	std::atomic<bool> fQuitting{false};
+
+	std::mutex fQueueLock;
+	std::deque<std::function<void()>> fQueue;
+
+	// Guards fRecords; held while a sink is called so DestroyWindow can wait it out.
+	std::recursive_mutex fRecordsLock;
+	std::map<int32, Record> fRecords;
+	int32 fNextId = 1;
+	uint64 fShowCounter = 0;
+	int32 fActive = -1;
+
+	std::mutex fPresentLock;
+	std::condition_variable fPresented;
+};
+
+} // namespace BPrivate
+
+#endif // _BPRIVATE_DISPLAY_SERVER_H

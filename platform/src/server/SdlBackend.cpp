@@ -1,0 +1,718 @@
+#include "server/SdlBackend.h"
+
+#include "server/KeyCodes.h"
+
+#include <cstdio>
+#include <cstring>
+#include <time.h>
+
+namespace BPrivate {
+
+namespace {
+
+bigtime_t
+now_us()
+{
+	timespec ts;
+	clock_gettime(CLOCK_MONOTONIC, &ts);
+	return (bigtime_t)ts.tv_sec * 1000000 + ts.tv_nsec / 1000;
+}
+
+// Raw key codes of the Be keyboard layout, by physical key.
+int32
+be_key_for(SDL_Scancode code)
+{
+	if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F12)
+		return 0x02 + (code - SDL_SCANCODE_F1);
+	if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_0)
+		return 0x12 + (code - SDL_SCANCODE_1);
+	static const struct {
+		SDL_Scancode sdl;
+		int32 be;
+	} kTable[] = {
+		{SDL_SCANCODE_ESCAPE, 0x01}, {SDL_SCANCODE_PRINTSCREEN, 0x0e},
+		{SDL_SCANCODE_SCROLLLOCK, 0x0f}, {SDL_SCANCODE_PAUSE, 0x10},
+		{SDL_SCANCODE_GRAVE, 0x11}, {SDL_SCANCODE_MINUS, 0x1c}, {SDL_SCANCODE_EQUALS, 0x1d},
+		{SDL_SCANCODE_BACKSPACE, 0x1e}, {SDL_SCANCODE_INSERT, 0x1f}, {SDL_SCANCODE_HOME, 0x20},
+		{SDL_SCANCODE_PAGEUP, 0x21}, {SDL_SCANCODE_NUMLOCKCLEAR, 0x22},
+		{SDL_SCANCODE_KP_DIVIDE, 0x23}, {SDL_SCANCODE_KP_MULTIPLY, 0x24},
+		{SDL_SCANCODE_KP_MINUS, 0x25}, {SDL_SCANCODE_TAB, 0x26}, {SDL_SCANCODE_Q, 0x27},
+		{SDL_SCANCODE_W, 0x28}, {SDL_SCANCODE_E, 0x29}, {SDL_SCANCODE_R, 0x2a},
+		{SDL_SCANCODE_T, 0x2b}, {SDL_SCANCODE_Y, 0x2c}, {SDL_SCANCODE_U, 0x2d},
+		{SDL_SCANCODE_I, 0x2e}, {SDL_SCANCODE_O, 0x2f}, {SDL_SCANCODE_P, 0x30},
+		{SDL_SCANCODE_LEFTBRACKET, 0x31}, {SDL_SCANCODE_RIGHTBRACKET, 0x32},
+		{SDL_SCANCODE_BACKSLASH, 0x33}, {SDL_SCANCODE_DELETE, 0x34}, {SDL_SCANCODE_END, 0x35},
+		{SDL_SCANCODE_PAGEDOWN, 0x36}, {SDL_SCANCODE_KP_7, 0x37}, {SDL_SCANCODE_KP_8, 0x38},
+		{SDL_SCANCODE_KP_9, 0x39}, {SDL_SCANCODE_KP_PLUS, 0x3a}, {SDL_SCANCODE_CAPSLOCK, 0x3b},
+		{SDL_SCANCODE_A, 0x3c}, {SDL_SCANCODE_S, 0x3d}, {SDL_SCANCODE_D, 0x3e},
+		{SDL_SCANCODE_F, 0x3f}, {SDL_SCANCODE_G, 0x40}, {SDL_SCANCODE_H, 0x41},
+		{SDL_SCANCODE_J, 0x42}, {SDL_SCANCODE_K, 0x43}, {SDL_SCANCODE_L, 0x44},
+		{SDL_SCANCODE_SEMICOLON, 0x45}, {SDL_SCANCODE_APOSTROPHE, 0x46},
+		{SDL_SCANCODE_RETURN, 0x47}, {SDL_SCANCODE_KP_4, 0x48}, {SDL_SCANCODE_KP_5, 0x49},
+		{SDL_SCANCODE_KP_6, 0x4a}, {SDL_SCANCODE_LSHIFT, 0x4b}, {SDL_SCANCODE_Z, 0x4c},
+		{SDL_SCANCODE_X, 0x4d}, {SDL_SCANCODE_C, 0x4e}, {SDL_SCANCODE_V, 0x4f},
+		{SDL_SCANCODE_B, 0x50}, {SDL_SCANCODE_N, 0x51}, {SDL_SCANCODE_M, 0x52},
+		{SDL_SCANCODE_COMMA, 0x53}, {SDL_SCANCODE_PERIOD, 0x54}, {SDL_SCANCODE_SLASH, 0x55},
+		{SDL_SCANCODE_RSHIFT, 0x56}, {SDL_SCANCODE_UP, 0x57}, {SDL_SCANCODE_KP_1, 0x58},
+		{SDL_SCANCODE_KP_2, 0x59}, {SDL_SCANCODE_KP_3, 0x5a}, {SDL_SCANCODE_KP_ENTER, 0x5b},
+		{SDL_SCANCODE_LCTRL, 0x5c}, {SDL_SCANCODE_LALT, 0x5d}, {SDL_SCANCODE_SPACE, 0x5e},
+		{SDL_SCANCODE_RALT, 0x5f}, {SDL_SCANCODE_RCTRL, 0x60}, {SDL_SCANCODE_LEFT, 0x61},
+		{SDL_SCANCODE_DOWN, 0x62}, {SDL_SCANCODE_RIGHT, 0x63}, {SDL_SCANCODE_KP_0, 0x64},
+		{SDL_SCANCODE_KP_PERIOD, 0x65}, {SDL_SCANCODE_LGUI, 0x66}, {SDL_SCANCODE_RGUI, 0x67},
+		{SDL_SCANCODE_APPLICATION, 0x68},
+	};
+	for (const auto& entry : kTable) {
+		if (entry.sdl == code)
+			return entry.be;
+	}
+	return 0;
+}
+
+// The byte a non-printing key produces, or 0 for keys that type text.
+uint8
+special_byte(SDL_Keycode sym)
+{
+	switch (sym) {
+		case SDLK_ESCAPE: return kByteEscape;
+		case SDLK_BACKSPACE: return kByteBackspace;
+		case SDLK_TAB: return kByteTab;
+		case SDLK_RETURN:
+		case SDLK_KP_ENTER: return kByteEnter;
+		case SDLK_INSERT: return kByteInsert;
+		case SDLK_DELETE: return kByteDelete;
+		case SDLK_HOME: return kByteHome;
+		case SDLK_END: return kByteEnd;
+		case SDLK_PAGEUP: return kBytePageUp;
+		case SDLK_PAGEDOWN: return kBytePageDown;
+		case SDLK_LEFT: return kByteLeftArrow;
+		case SDLK_RIGHT: return kByteRightArrow;
+		case SDLK_UP: return kByteUpArrow;
+		case SDLK_DOWN: return kByteDownArrow;
+		case SDLK_F1: case SDLK_F2: case SDLK_F3: case SDLK_F4: case SDLK_F5: case SDLK_F6:
+		case SDLK_F7: case SDLK_F8: case SDLK_F9: case SDLK_F10: case SDLK_F11: case SDLK_F12:
+		case SDLK_PRINTSCREEN: case SDLK_SCROLLLOCK: case SDLK_PAUSE:
+			return kByteFunctionKey;
+	}
+	return 0;
+}
+
+bool
+is_modifier_key(SDL_Keycode sym)
+{
+	switch (sym) {
+		case SDLK_LSHIFT: case SDLK_RSHIFT: case SDLK_LCTRL: case SDLK_RCTRL:
+		case SDLK_LALT: case SDLK_RALT: case SDLK_LGUI: case SDLK_RGUI:
+		case SDLK_CAPSLOCK: case SDLK_NUMLOCKCLEAR: case SDLK_MODE:
+			return true;
+	}
+	return false;
+}
+
+// Left Alt is the Command key, as on the Be keyboard; right Alt stays Option so that
+// AltGr keeps typing characters.
+uint32
+be_modifiers(uint16 mod)
+{
+	uint32 m = 0;
+	if (mod & KMOD_LSHIFT) m |= kShiftKey | kLeftShiftKey;
+	if (mod & KMOD_RSHIFT) m |= kShiftKey | kRightShiftKey;
+	if (mod & KMOD_LALT) m |= kCommandKey | kLeftCommandKey;
+	if (mod & KMOD_LCTRL) m |= kControlKey | kLeftControlKey;
+	if (mod & KMOD_RCTRL) m |= kControlKey | kRightControlKey;
+	if (mod & (KMOD_RALT | KMOD_MODE)) m |= kOptionKey | kRightOptionKey;
+	if (mod & KMOD_LGUI) m |= kOptionKey | kLeftOptionKey;
+	if (mod & KMOD_RGUI) m |= kOptionKey | kRightOptionKey;
+	if (mod & KMOD_CAPS) m |= kCapsLock;
+	if (mod & KMOD_NUM) m |= kNumLock;
+	if (mod & KMOD_SCROLL) m |= kScrollLock;
+	return m;
+}
+
+uint32
+be_button(uint8 button)
+{
+	switch (button) {
+		case SDL_BUTTON_LEFT: return kPrimaryButton;
+		case SDL_BUTTON_RIGHT: return kSecondaryButton;
+		case SDL_BUTTON_MIDDLE: return kTertiaryButton;
+	}
+	return 0;
+}
+
+} // namespace
+
+Backend*
+create_sdl_backend()
+{
+	return new SdlBackend();
+}
+
+SdlBackend::SdlBackend() {}
+
+SdlBackend::~SdlBackend()
+{
+	Shutdown();
+}
+
+status_t
+SdlBackend::Init()
+{
+	// A GL-backed window surface makes SDL recreate windows (losing stacking and
+	// modality) and presents far slower than the plain X11 path.
+	SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+	SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+	SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+	SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+	SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME, "500");
+	if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+		fprintf(stderr, "display: cannot open the display: %s\n", SDL_GetError());
+		return B_ERROR;
+	}
+	fWakeEvent = SDL_RegisterEvents(1);
+	SDL_StartTextInput();
+	fInitialized = true;
+	return B_OK;
+}
+
+void
+SdlBackend::Shutdown()
+{
+	if (!fInitialized)
+		return;
+	for (auto& entry : fWindows)
+		SDL_DestroyWindow(entry.second);
+	fWindows.clear();
+	fIds.clear();
+	for (auto& entry : fCursors)
+		SDL_FreeCursor(entry.second);
+	fCursors.clear();
+	if (fCustomCursor)
+		SDL_FreeCursor(fCustomCursor);
+	fCustomCursor = nullptr;
+	fInitialized = false;
+	SDL_Quit();
+}
+
+void
+SdlBackend::Wake()
+{
+	if (!fInitialized)
+		return;
+	SDL_Event event;
+	memset(&event, 0, sizeof(event));
+	event.type = fWakeEvent;
+	SDL_PushEvent(&event);
+}
+
+void
+SdlBackend::WaitEvents(bigtime_t timeout, std::vector<ServerEvent>& events)
+{
+	SDL_Event event;
+	int ms = timeout <= 0 ? 0 : (int)((timeout + 999) / 1000);
+	if (!SDL_WaitEventTimeout(&event, ms))
+		return;
+	do {
+		if (event.type != fWakeEvent)
+			_Translate(event, events);
+	} while (SDL_PollEvent(&event));
+
+	// A key that should have typed text but did not (a dead key) produces nothing.
+}
+
+int32
+SdlBackend::_IdFor(uint32 sdlWindowID) const
+{
+	auto it = fIds.find(sdlWindowID);
+	return it == fIds.end() ? -1 : it->second;
+}
+
+SDL_Window*
+SdlBackend::_Window(int32 id) const
+{
+	auto it = fWindows.find(id);
+	return it == fWindows.end() ? nullptr : it->second;
+}
+
+void
+SdlBackend::_Translate(const SDL_Event& event, std::vector<ServerEvent>& events)
+{
+	ServerEvent e;
+	e.when = now_us();
+	switch (event.type) {
+		case SDL_MOUSEMOTION:
+			e.window = _IdFor(event.motion.windowID);
+			if (e.window < 0)
+				return;
+			e.type = kEventMouseMoved;
+			fMouseX = e.x = event.motion.x;
+			fMouseY = e.y = event.motion.y;
+			fMouseWindow = e.window;
+			e.buttons = fButtons;
+			e.modifiers = be_modifiers(SDL_GetModState());
+			events.push_back(e);
+			return;
+		case SDL_MOUSEBUTTONDOWN:
+		case SDL_MOUSEBUTTONUP:
+			e.window = _IdFor(event.button.windowID);
+			if (e.window < 0)
+				return;
+			if (event.type == SDL_MOUSEBUTTONDOWN) {
+				e.type = kEventMouseDown;
+				fButtons |= be_button(event.button.button);
+			} else {
+				e.type = kEventMouseUp;
+				fButtons &= ~be_button(event.button.button);
+			}
+			fMouseX = e.x = event.button.x;
+			fMouseY = e.y = event.button.y;
+			fMouseWindow = e.window;
+			e.buttons = fButtons;
+			e.clicks = event.button.clicks;
+			e.modifiers = be_modifiers(SDL_GetModState());
+			events.push_back(e);
+			return;
+		case SDL_MOUSEWHEEL: {
+			e.window = _IdFor(event.wheel.windowID);
+			if (e.window < 0)
+				return;
+			e.type = kEventWheel;
+			float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+			// Positive means down (or right), as scroll bars count.
+			e.deltaY = -event.wheel.preciseY * flip;
+			e.deltaX = event.wheel.preciseX * flip;
+			e.x = fMouseX;
+			e.y = fMouseY;
+			e.buttons = fButtons;
+			e.modifiers = be_modifiers(SDL_GetModState());
+			events.push_back(e);
+			return;
+		}
+		case SDL_KEYDOWN:
+			_KeyDown(event.key, events);
+			return;
+		case SDL_KEYUP:
+			_KeyUp(event.key, events);
+			return;
+		case SDL_TEXTINPUT:
+			_Text(event.text, events);
+			return;
+		case SDL_DROPFILE: {
+			e.window = _IdFor(event.drop.windowID);
+			if (e.window < 0 && fMouseWindow >= 0)
+				e.window = fMouseWindow;
+			if (event.drop.file) {
+				e.bytes = event.drop.file;
+				SDL_free(event.drop.file);
+			}
+			SDL_Window* window = _Window(e.window);
+			if (window == nullptr)
+				return;
+			int gx, gy, wx, wy;
+			SDL_GetGlobalMouseState(&gx, &gy);
+			SDL_GetWindowPosition(window, &wx, &wy);
+			e.type = kEventFileDropped;
+			e.x = gx - wx;
+			e.y = gy - wy;
+			e.modifiers = be_modifiers(SDL_GetModState());
+			events.push_back(e);
+			return;
+		}
+		case SDL_DROPTEXT:
+		case SDL_DROPBEGIN:
+		case SDL_DROPCOMPLETE:
+			if (event.drop.file)
+				SDL_free(event.drop.file);
+			return;
+		case SDL_WINDOWEVENT:
+			break;
+		case SDL_DISPLAYEVENT:
+			e.type = kEventScreenChanged;
+			events.push_back(e);
+			return;
+		default:
+			return;
+	}
+
+	e.window = _IdFor(event.window.windowID);
+	if (e.window < 0)
+		return;
+	switch (event.window.event) {
+		case SDL_WINDOWEVENT_FOCUS_GAINED:
+		case SDL_WINDOWEVENT_FOCUS_LOST:
+			e.type = kEventActivated;
+			e.active = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+			break;
+		case SDL_WINDOWEVENT_CLOSE:
+			e.type = kEventCloseRequested;
+			break;
+		case SDL_WINDOWEVENT_MOVED:
+			e.type = kEventMoved;
+			e.x = event.window.data1;
+			e.y = event.window.data2;
+			break;
+		case SDL_WINDOWEVENT_SIZE_CHANGED:
+			e.type = kEventResized;
+			e.width = event.window.data1;
+			e.height = event.window.data2;
+			break;
+		case SDL_WINDOWEVENT_EXPOSED:
+		case SDL_WINDOWEVENT_RESTORED:
+			e.type = kEventExposed;
+			break;
+		case SDL_WINDOWEVENT_LEAVE:
+			e.type = kEventMouseExited;
+			e.x = fMouseX;
+			e.y = fMouseY;
+			e.buttons = fButtons;
+			if (fMouseWindow == e.window)
+				fMouseWindow = -1;
+			break;
+		default:
+			return;
+	}
+	events.push_back(e);
+}
+
+void
+SdlBackend::_KeyDown(const SDL_KeyboardEvent& key, std::vector<ServerEvent>& events)
+{
+	fPendingKey.valid = false;
+	fSuppressText = false;
+	int32 window = _IdFor(key.windowID);
+	SDL_Keycode sym = key.keysym.sym;
+	if (window < 0 || is_modifier_key(sym))
+		return;
+	SDL_Scancode scancode = key.keysym.scancode;
+	int32 repeat = 0;
+	if (scancode < SDL_NUM_SCANCODES) {
+		if (key.repeat)
+			repeat = ++fRepeat[scancode];
+		else
+			fRepeat[scancode] = 0;
+	}
+	uint32 modifiers = be_modifiers(key.keysym.mod);
+	uint8 byte = special_byte(sym);
+	uint8 raw = byte;
+	if (byte == 0 && sym > 0 && sym < 0x80)
+		raw = (uint8)sym;
+
+	ServerEvent e;
+	e.type = kEventKeyDown;
+	e.window = window;
+	e.when = now_us();
+	e.key = be_key_for(scancode);
+	e.modifiers = modifiers;
+	e.repeat = repeat;
+	e.rawChar = raw;
+
+	if (byte == 0 && (modifiers & (kCommandKey | kControlKey)) != 0 && raw != 0) {
+		// Shortcuts: no text arrives (or it must be ignored); build the byte here.
+		uint8 c = raw;
+		if ((modifiers & kShiftKey) && c >= 'a' && c <= 'z')
+			c = c - 'a' + 'A';
+		if (!(modifiers & kCommandKey) && (modifiers & kControlKey)) {
+			if (c >= 'a' && c <= 'z')
+				c = c - 'a' + 1;
+			else if (c >= 'A' && c <= 'Z')
+				c = c - 'A' + 1;
+		}
+		byte = c;
+		fSuppressText = true;
+	}
+
+	if (byte == 0) {
+		// A printing key: wait for SDL's text event, which knows the layout.
+		fPendingKey.valid = true;
+		fPendingKey.window = window;
+		fPendingKey.key = e.key;
+		fPendingKey.scancode = scancode;
+		fPendingKey.rawChar = raw;
+		fPendingKey.modifiers = modifiers;
+		fPendingKey.repeat = repeat;
+		fPendingKey.when = e.when;
+		return;
+	}
+	e.bytes.assign(1, (char)byte);
+	if (scancode < SDL_NUM_SCANCODES)
+		fKeyBytes[scancode] = e.bytes;
+	events.push_back(e);
+}
+
+void
+SdlBackend::_Text(const SDL_TextInputEvent& text, std::vector<ServerEvent>& events)
+{
+	if (fSuppressText) {
+		fSuppressText = false;
+		return;
+	}
+	ServerEvent e;
+	e.type = kEventKeyDown;
+	e.bytes = text.text;
+	if (e.bytes.empty())
+		return;
+	if (fPendingKey.valid) {
+		e.window = fPendingKey.window;
+		e.key = fPendingKey.key;
+		e.rawChar = fPendingKey.rawChar;
+		e.modifiers = fPendingKey.modifiers;
+		e.repeat = fPendingKey.repeat;
+		e.when = fPendingKey.when;
+		if (fPendingKey.scancode < SDL_NUM_SCANCODES)
+			fKeyBytes[fPendingKey.scancode] = e.bytes;
+		fPendingKey.valid = false;
+	} else {
+		// Text from an input method: no key of its own.
+		e.window = _IdFor(text.windowID);
+		e.when = now_us();
+		e.rawChar = (uint8)e.bytes[0];
+		e.modifiers = be_modifiers(SDL_GetModState());
+	}
+	if (e.window < 0)
+		return;
+	events.push_back(e);
+}
+
+void
+SdlBackend::_KeyUp(const SDL_KeyboardEvent& key, std::vector<ServerEvent>& events)
+{
+	int32 window = _IdFor(key.windowID);
+	SDL_Keycode sym = key.keysym.sym;
+	if (window < 0 || is_modifier_key(sym))
+		return;
+	SDL_Scancode scancode = key.keysym.scancode;
+	if (fPendingKey.valid && fPendingKey.scancode == scancode)
+		fPendingKey.valid = false;
+	ServerEvent e;
+	e.type = kEventKeyUp;
+	e.window = window;
+	e.when = now_us();
+	e.key = be_key_for(scancode);
+	e.modifiers = be_modifiers(key.keysym.mod);
+	uint8 byte = special_byte(sym);
+	e.rawChar = byte != 0 ? byte : (sym > 0 && sym < 0x80 ? (uint8)sym : 0);
+	if (scancode < SDL_NUM_SCANCODES && !fKeyBytes[scancode].empty())
+		e.bytes = fKeyBytes[scancode];
+	else if (e.rawChar != 0)
+		e.bytes.assign(1, (char)e.rawChar);
+	else
+		return;
+	if (scancode < SDL_NUM_SCANCODES)
+		fRepeat[scancode] = 0;
+	events.push_back(e);
+}
+
+status_t
+SdlBackend::CreateWindow(int32 id, const WindowSpec& spec)
+{
+	uint32 flags = SDL_WINDOW_HIDDEN;
+	if (!spec.decorated)
+		flags |= SDL_WINDOW_BORDERLESS;
+	if (spec.resizable)
+		flags |= SDL_WINDOW_RESIZABLE;
+	if (spec.role == kRoleFloating)
+		flags |= SDL_WINDOW_UTILITY;
+	if (spec.role == kRoleMenu)
+		flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_BORDERLESS;
+	SDL_Window* window = SDL_CreateWindow(spec.title.c_str(), spec.x, spec.y,
+		spec.width > 0 ? spec.width : 1, spec.height > 0 ? spec.height : 1, flags);
+	if (window == nullptr) {
+		fprintf(stderr, "display: cannot create a window: %s\n", SDL_GetError());
+		return B_ERROR;
+	}
+	fWindows[id] = window;
+	fIds[SDL_GetWindowID(window)] = id;
+	return B_OK;
+}
+
+void
+SdlBackend::DestroyWindow(int32 id)
+{
+	SDL_Window* window = _Window(id);
+	if (window == nullptr)
+		return;
+	fIds.erase(SDL_GetWindowID(window));
+	fWindows.erase(id);
+	if (fMouseWindow == id)
+		fMouseWindow = -1;
+	if (fPendingKey.window == id)
+		fPendingKey.valid = false;
+	SDL_DestroyWindow(window);
+}
+
+void
+SdlBackend::ShowWindow(int32 id, bool show)
+{
+	if (SDL_Window* window = _Window(id)) {
+		if (show) {
+			SDL_ShowWindow(window);
+			SDL_RaiseWindow(window);
+		} else {
+			SDL_HideWindow(window);
+		}
+	}
+}
+
+void
+SdlBackend::MoveWindow(int32 id, int32 x, int32 y)
+{
+	if (SDL_Window* window = _Window(id))
+		SDL_SetWindowPosition(window, x, y);
+}
+
+void
+SdlBackend::ResizeWindow(int32 id, int32 width, int32 height)
+{
+	if (SDL_Window* window = _Window(id))
+		SDL_SetWindowSize(window, width > 0 ? width : 1, height > 0 ? height : 1);
+}
+
+void
+SdlBackend::SetTitle(int32 id, const char* title)
+{
+	if (SDL_Window* window = _Window(id))
+		SDL_SetWindowTitle(window, title ? title : "");
+}
+
+void
+SdlBackend::ActivateWindow(int32 id)
+{
+	if (SDL_Window* window = _Window(id))
+		SDL_RaiseWindow(window);
+}
+
+void
+SdlBackend::SetWindowParent(int32 id, int32 parent)
+{
+	SDL_Window* window = _Window(id);
+	SDL_Window* parentWindow = _Window(parent);
+	if (window && parentWindow)
+		SDL_SetWindowModalFor(window, parentWindow);
+}
+
+void
+SdlBackend::SetSizeLimits(int32 id, int32 minW, int32 minH, int32 maxW, int32 maxH)
+{
+	SDL_Window* window = _Window(id);
+	if (window == nullptr)
+		return;
+	SDL_SetWindowMinimumSize(window, minW > 0 ? minW : 1, minH > 0 ? minH : 1);
+	if (maxW > 0 && maxH > 0)
+		SDL_SetWindowMaximumSize(window, maxW, maxH);
+}
+
+void
+SdlBackend::Present(int32 id, const uint8* pixels, int32 stride, int32 width, int32 height,
+	const std::vector<IntRect>& rects)
+{
+	SDL_Window* window = _Window(id);
+	if (window == nullptr || pixels == nullptr)
+		return;
+	// The surface changes with every resize, so it is looked up for each present.
+	SDL_Surface* surface = SDL_GetWindowSurface(window);
+	if (surface == nullptr)
+		return;
+	int32 maxW = surface->w < width ? surface->w : width;
+	int32 maxH = surface->h < height ? surface->h : height;
+	bool direct = surface->format->format == SDL_PIXELFORMAT_RGB888
+		|| surface->format->format == SDL_PIXELFORMAT_ARGB8888;
+	std::vector<SDL_Rect> updated;
+	updated.reserve(rects.size());
+	if (SDL_MUSTLOCK(surface))
+		SDL_LockSurface(surface);
+	for (const IntRect& r : rects) {
+		int32 x0 = r.x < 0 ? 0 : r.x;
+		int32 y0 = r.y < 0 ? 0 : r.y;
+		int32 x1 = r.x + r.width > maxW ? maxW : r.x + r.width;
+		int32 y1 = r.y + r.height > maxH ? maxH : r.y + r.height;
+		if (x1 <= x0 || y1 <= y0)
+			continue;
+		const uint8* src = pixels + (size_t)y0 * stride + (size_t)x0 * 4;
+		uint8* dst = (uint8*)surface->pixels + (size_t)y0 * surface->pitch
+			+ (size_t)x0 * surface->format->BytesPerPixel;
+		if (direct) {
+			for (int32 y = y0; y < y1; y++) {
+				memcpy(dst, src, (size_t)(x1 - x0) * 4);
+				src += stride;
+				dst += surface->pitch;
+			}
+		} else {
+			SDL_ConvertPixels(x1 - x0, y1 - y0, SDL_PIXELFORMAT_ARGB8888, src, stride,
+				surface->format->format, dst, surface->pitch);
+		}
+		updated.push_back(SDL_Rect{x0, y0, x1 - x0, y1 - y0});
+	}
+	if (SDL_MUSTLOCK(surface))
+		SDL_UnlockSurface(surface);
+	if (!updated.empty())
+		SDL_UpdateWindowSurfaceRects(window, updated.data(), (int)updated.size());
+}
+
+bool
+SdlBackend::GetClipboardText(std::string& text)
+{
+	if (!SDL_HasClipboardText()) {
+		text.clear();
+		return true;
+	}
+	char* value = SDL_GetClipboardText();
+	if (value == nullptr)
+		return false;
+	text = value;
+	SDL_free(value);
+	return true;
+}
+
+void
+SdlBackend::SetClipboardText(const std::string& text)
+{
+	SDL_SetClipboardText(text.c_str());
+}
+
+void
+SdlBackend::SetCursor(int32 shape, const uint8* data)
+{
+	if (shape == kCursorCustom && data != nullptr) {
+		// Be cursor data: size, depth, hot spot y and x, then 32 bytes of colour bits and
+		// 32 bytes of mask bits, both with 1 meaning black and opaque, as SDL counts.
+		int hotY = data[2], hotX = data[3];
+		SDL_Cursor* cursor = SDL_CreateCursor(data + 4, data + 36, 16, 16, hotX, hotY);
+		if (cursor == nullptr)
+			return;
+		SDL_SetCursor(cursor);
+		if (fCustomCursor)
+			SDL_FreeCursor(fCustomCursor);
+		fCustomCursor = cursor;
+		return;
+	}
+	SDL_SystemCursor system = SDL_SYSTEM_CURSOR_ARROW;
+	switch (shape) {
+		case kCursorHand: system = SDL_SYSTEM_CURSOR_HAND; break;
+		case kCursorIBeam: system = SDL_SYSTEM_CURSOR_IBEAM; break;
+		case kCursorWait: system = SDL_SYSTEM_CURSOR_WAIT; break;
+		case kCursorCrosshair: system = SDL_SYSTEM_CURSOR_CROSSHAIR; break;
+		case kCursorResizeEW: system = SDL_SYSTEM_CURSOR_SIZEWE; break;
+		case kCursorResizeNS: system = SDL_SYSTEM_CURSOR_SIZENS; break;
+		case kCursorNotAllowed: system = SDL_SYSTEM_CURSOR_NO; break;
+		case kCursorMove: system = SDL_SYSTEM_CURSOR_SIZEALL; break;
+	}
+	SDL_Cursor*& cursor = fCursors[shape];
+	if (cursor == nullptr)
+		cursor = SDL_CreateSystemCursor(system);
+	if (cursor)
+		SDL_SetCursor(cursor);
+}
+
+void
+SdlBackend::GetScreenSize(int32& width, int32& height)
+{
+	SDL_Rect bounds;
+	if (SDL_GetDisplayBounds(0, &bounds) == 0) {
+		width = bounds.w;
+		height = bounds.h;
+	} else {
+		width = 1280;
+		height = 1024;
+	}
+}
+
+} // namespace BPrivate

@@ -1,0 +1,82 @@
+// The backend for real X11 and Wayland displays, through SDL2. Only the display server's
+// thread calls into it (SDL is not thread-safe), except Wake().
+#ifndef _BPRIVATE_SDL_BACKEND_H
+#define _BPRIVATE_SDL_BACKEND_H
+
+#include "server/Backend.h"
+
+#include <SDL2/SDL.h>
+
+#include <map>
+
+namespace BPrivate {
+
+class SdlBackend : public Backend {
+public:
+	SdlBackend();
+	~SdlBackend() override;
+
+	const char* Name() const override { return "sdl"; }
+	bool IsHeadless() const override { return false; }
+	status_t Init() override;
+	void Shutdown() override;
+
+	void WaitEvents(bigtime_t timeout, std::vector<ServerEvent>& events) override;
+	void Wake() override;
+
+	status_t CreateWindow(int32 id, const WindowSpec& spec) override;
+	void DestroyWindow(int32 id) override;
+	void ShowWindow(int32 id, bool show) override;
+	void MoveWindow(int32 id, int32 x, int32 y) override;
+	void ResizeWindow(int32 id, int32 width, int32 height) override;
+	void SetTitle(int32 id, const char* title) override;
+	void ActivateWindow(int32 id) override;
+	void SetWindowParent(int32 id, int32 parent) override;
+	void SetSizeLimits(int32 id, int32 minW, int32 minH, int32 maxW, int32 maxH) override;
+
+	void Present(int32 id, const uint8* pixels, int32 stride, int32 width, int32 height,
+		const std::vector<IntRect>& rects) override;
+
+	bool GetClipboardText(std::string& text) override;
+	void SetClipboardText(const std::string& text) override;
+	void SetCursor(int32 shape, const uint8* data) override;
+	void GetScreenSize(int32& width, int32& height) override;
+
+private:
+	struct PendingKey {
+		bool valid = false;
+		int32 window = -1;
+		int32 key = 0;
+		int32 scancode = 0;
+		uint8 rawChar = 0;
+		uint32 modifiers = 0;
+		int32 repeat = 0;
+		bigtime_t when = 0;
+	};
+
+	void _Translate(const SDL_Event& event, std::vector<ServerEvent>& events);
+	void _KeyDown(const SDL_KeyboardEvent& key, std::vector<ServerEvent>& events);
+	void _KeyUp(const SDL_KeyboardEvent& key, std::vector<ServerEvent>& events);
+	void _Text(const SDL_TextInputEvent& text, std::vector<ServerEvent>& events);
+	int32 _IdFor(uint32 sdlWindowID) const;
+	SDL_Window* _Window(int32 id) const;
+
+	bool fInitialized = false;
+	uint32 fWakeEvent = 0;
+	std::map<int32, SDL_Window*> fWindows;
+	std::map<uint32, int32> fIds; // SDL window id to ours
+	std::map<int32, SDL_Cursor*> fCursors;
+	SDL_Cursor* fCustomCursor = nullptr;
+
+	uint32 fButtons = 0;
+	float fMouseX = 0, fMouseY = 0;
+	int32 fMouseWindow = -1;
+	PendingKey fPendingKey;
+	bool fSuppressText = false;
+	int32 fRepeat[SDL_NUM_SCANCODES] = {};
+	std::string fKeyBytes[SDL_NUM_SCANCODES];
+};
+
+} // namespace BPrivate
+
+#endif // _BPRIVATE_SDL_BACKEND_H
