@@ -1,0 +1,224 @@
+#include "interface/textview/TextBuffer.h"
+
+#include <errno.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+namespace BPrivate {
+
+static const int32 kMinGap = 256;
+static const int32 kMaxGap = 8 * 1024 * 1024;
+static const int32 kMaxLength = INT32_MAX - kMaxGap - 1;
+
+TextBuffer::TextBuffer()
+	:
+	fData(nullptr),
+	fGapStart(0),
+	fGapLength(0),
+	fLength(0),
+	fCapacity(0)
+{
+}
+
+TextBuffer::~TextBuffer()
+{
+	free(fData);
+}
+
+// Room to type after a load: small next to the text (the load budget is 1.5x), large enough
+// that bursts of typing and pasting don't reallocate.
+int32 TextBuffer::_GapFor(int32 length)
+{
+	int32 gap = length / 16;
+	if (gap < kMinGap)
+		gap = kMinGap;
+	if (gap > kMaxGap)
+		gap = kMaxGap;
+	return gap;
+}
+
+status_t TextBuffer::SetText(const char* data, int32 length)
+{
+	if (length < 0 || length > kMaxLength || (length > 0 && data == nullptr))
+		return B_BAD_VALUE;
+	int32 gap = _GapFor(length) / 4 + 1;
+	char* buffer = (char*)malloc((size_t)length + gap);
+	if (buffer == nullptr)
+		return B_NO_MEMORY;
+	if (length > 0)
+		memcpy(buffer, data, length);
+	free(fData);
+	fData = buffer;
+	fLength = length;
+	fCapacity = length + gap;
+	fGapStart = length;
+	fGapLength = gap;
+	return B_OK;
+}
+
+status_t TextBuffer::SetTextFromFile(int fd, off_t offset, int32 length)
+{
+	if (fd < 0 || offset < 0 || length < 0 || length > kMaxLength)
+		return B_BAD_VALUE;
+	int32 gap = _GapFor(length) / 4 + 1;
+	char* buffer = (char*)malloc((size_t)length + gap);
+	if (buffer == nullptr)
+		return B_NO_MEMORY;
+	int32 done = 0;
+	while (done < length) {
+		ssize_t bytes = pread(fd, buffer + done, length - done, offset + done);
+		if (bytes < 0) {
+			if (errno == EINTR)
+				continue;
+			free(buffer);
+			return B_IO_ERROR;
+		}
+		if (bytes == 0)
+			break;
+		done += (int32)bytes;
+	}
+	free(fData);
+	fData = buffer;
+	fLength = done;
+	fCapacity = length + gap;
+	fGapStart = done;
+	fGapLength = fCapacity - done;
+	return B_OK;
+}
+
+void TextBuffer::_MoveGap(int32 offset) const
+{
+	if (offset == fGapStart)
+		return;
+	if (offset < fGapStart)
+		memmove(fData + offset + fGapLength, fData + offset, fGapStart - offset);
+	else
+		memmove(fData + fGapStart, fData + fGapStart + fGapLength, offset - fGapStart);
+	fGapStart = offset;
+}
+
+status_t TextBuffer::_MakeRoom(int32 length)
+{
+	// One byte always stays free for the terminating NUL of Text().
+	if (fGapLength > length)
+		return B_OK;
+	if (length > kMaxLength - fLength)
+		return B_NO_MEMORY;
+	int32 newLength = fLength + length;
+	int32 capacity = newLength + _GapFor(newLength) + 1;
+	// Gap to the end first: realloc then moves (or remaps) a single block.
+	_MoveGap(fLength);
+	char* data = (char*)realloc(fData, capacity);
+	if (data == nullptr)
+		return B_NO_MEMORY;
+	fData = data;
+	fCapacity = capacity;
+	fGapLength = capacity - fLength;
+	return B_OK;
+}
+
+status_t TextBuffer::Insert(int32 offset, const char* data, int32 length)
+{
+	if (offset < 0 || offset > fLength || length < 0 || (length > 0 && data == nullptr))
+		return B_BAD_VALUE;
+	if (length == 0)
+		return B_OK;
+	// data may point into this buffer (re-inserting part of the text): keep a copy then.
+	std::string copy;
+	if (data >= fData && data < fData + fCapacity) {
+		copy.assign(data, length);
+		data = copy.data();
+	}
+	status_t status = _MakeRoom(length);
+	if (status != B_OK)
+		return status;
+	_MoveGap(offset);
+	memcpy(fData + fGapStart, data, length);
+	fGapStart += length;
+	fGapLength -= length;
+	fLength += length;
+	return B_OK;
+}
+
+status_t TextBuffer::Remove(int32 from, int32 to)
+{
+	if (from < 0 || to > fLength || from > to)
+		return B_BAD_VALUE;
+	if (from == to)
+		return B_OK;
+	// Whichever end of the range is nearer the gap decides where the gap goes.
+	if (from <= fGapStart && to >= fGapStart) {
+		fGapStart = from;
+	} else if (to < fGapStart) {
+		_MoveGap(to);
+		fGapStart = from;
+	} else {
+		_MoveGap(from);
+	}
+	fGapLength += to - from;
+	fLength -= to - from;
+	return B_OK;
+}
+
+int32 TextBuffer::GetText(int32 offset, int32 length, char* out) const
+{
+	if (offset < 0 || length <= 0 || offset >= fLength || out == nullptr)
+		return 0;
+	if (length > fLength - offset)
+		length = fLength - offset;
+	int32 end = offset + length;
+	int32 copied = 0;
+	if (offset < fGapStart) {
+		int32 before = (end < fGapStart ? end : fGapStart) - offset;
+		memcpy(out, fData + offset, before);
+		copied = before;
+	}
+	if (end > fGapStart) {
+		int32 start = offset > fGapStart ? offset : fGapStart;
+		memcpy(out + copied, fData + start + fGapLength, end - start);
+	}
+	return length;
+}
+
+const char* TextBuffer::Text() const
+{
+	if (fData == nullptr)
+		return "";
+	_MoveGap(fLength);
+	fData[fLength] = '\0';
+	return fData;
+}
+
+const char* TextBuffer::Span(int32 offset, int32 length, std::string& scratch) const
+{
+	if (offset < 0 || length < 0 || offset + length > fLength)
+		return nullptr;
+	if (fData == nullptr)
+		return "";
+	if (offset + length <= fGapStart)
+		return fData + offset;
+	if (offset >= fGapStart)
+		return fData + offset + fGapLength;
+	scratch.resize(length);
+	GetText(offset, length, scratch.data());
+	return scratch.data();
+}
+
+const char* TextBuffer::RangePointer(int32 offset, int32 length) const
+{
+	if (offset < 0 || length < 0 || offset + length > fLength)
+		return nullptr;
+	if (fData == nullptr)
+		return "";
+	if (offset < fGapStart && offset + length > fGapStart) {
+		// Move the gap past whichever side of the range is shorter.
+		if (fGapStart - offset < offset + length - fGapStart)
+			_MoveGap(offset);
+		else
+			_MoveGap(offset + length);
+	}
+	return offset >= fGapStart ? fData + offset + fGapLength : fData + offset;
+}
+
+} // namespace BPrivate
