@@ -53,6 +53,8 @@ const ErrorText kErrorTexts[] = {
 	{B_LINK_LIMIT, "Too many symbolic links"},
 	{B_BUSTED_PIPE, "Broken pipe"},
 	{B_UNSUPPORTED, "Operation not supported"},
+	{B_PARTIAL_READ, "Fewer bytes read than requested"},
+	{B_PARTIAL_WRITE, "Fewer bytes written than requested"},
 	{B_NO_TRANSLATOR, "No translator found"},
 	{B_ILLEGAL_DATA, "Illegal data"},
 	{B_NOT_SUPPORTED, "Not supported"},
