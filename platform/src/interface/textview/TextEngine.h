@@ -1,0 +1,49 @@
+// The storage of a text view in one place: bytes, hard lines, style runs and visual lines,
+// kept in step. The view's InsertText/DeleteText hooks call Insert/Remove; everything it
+// asks about lines, offsets and positions it asks Lines() and Wrap().
+#ifndef _TEXTVIEW_TEXT_ENGINE_H
+#define _TEXTVIEW_TEXT_ENGINE_H
+
+#include "interface/textview/LineIndex.h"
+#include "interface/textview/StyleRuns.h"
+#include "interface/textview/TextBuffer.h"
+#include "interface/textview/WrapIndex.h"
+
+namespace BPrivate {
+
+class TextEngine {
+public:
+	TextEngine();
+
+	// Replace the whole text in one style (the style of typed text when null).
+	status_t SetText(const char* data, int32 length, const RunStyle* style = nullptr);
+	status_t SetTextFromFile(int fd, off_t offset, int32 length, const RunStyle* style = nullptr);
+
+	// Insert takes style, or without one the style typed text takes at offset.
+	status_t Insert(int32 offset, const char* data, int32 length, const RunStyle* style = nullptr);
+	status_t Remove(int32 from, int32 to);
+
+	const TextBuffer& Buffer() const { return fBuffer; }
+	const LineIndex& Lines() const { return fLines; }
+	StyleRuns& Styles() { return fStyles; }
+	const StyleRuns& Styles() const { return fStyles; }
+	WrapIndex& Wrap() { return fWrap; }
+
+	int32 Length() const { return fBuffer.Length(); }
+	const char* Text() const { return fBuffer.Text(); }
+
+	// Bytes held for the text and all its indexes.
+	size_t MemoryUsage() const;
+
+private:
+	status_t _Loaded(const RunStyle* style);
+
+	TextBuffer fBuffer;
+	LineIndex fLines;
+	StyleRuns fStyles;
+	WrapIndex fWrap;
+};
+
+} // namespace BPrivate
+
+#endif // _TEXTVIEW_TEXT_ENGINE_H

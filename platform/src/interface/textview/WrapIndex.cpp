@@ -1,0 +1,722 @@
+#include "interface/textview/WrapIndex.h"
+
+#include "interface/textview/LineIndex.h"
+#include "interface/textview/TextBuffer.h"
+
+#include <algorithm>
+#include <math.h>
+
+namespace BPrivate {
+
+// Break lists kept at most: a few screens' worth; evicted lines keep their exact count.
+static const size_t kCacheLimit = 1024;
+// New lines from one edit are laid out at once up to this many bytes, guessed beyond.
+static const int32 kEagerBytes = 64 * 1024;
+static const float kUnitsPerPixel = 64.0f;
+
+static int64 to_units(float pixels)
+{
+	return (int64)llroundf(pixels * kUnitsPerPixel);
+}
+
+static bool is_blank(char c)
+{
+	return c == ' ' || c == '\t';
+}
+
+WrapIndex::WrapIndex(const TextBuffer& text, const LineIndex& lines)
+	:
+	fText(text),
+	fLines(lines),
+	fWrapWidth(0),
+	fTabWidth(28),
+	fAdvance(7),
+	fDefaultHeight(16),
+	fUnmeasured(0)
+{
+	Reset();
+}
+
+void WrapIndex::SetWidthFunction(const WidthFunction& function)
+{
+	fWidth = function;
+	_Rebuild(true);
+}
+
+void WrapIndex::SetWrapWidth(float width)
+{
+	fWrapWidth = width > 0 ? width : 0;
+	_Rebuild(true);
+}
+
+void WrapIndex::SetTabWidth(float width)
+{
+	fTabWidth = width > 0 ? width : 1;
+	_Rebuild(true);
+}
+
+void WrapIndex::SetEstimatedAdvance(float advance)
+{
+	fAdvance = advance > 0 ? advance : 1;
+	_Rebuild(true);
+}
+
+void WrapIndex::SetDefaultLineHeight(float height)
+{
+	// Per-line heights are derived from fonts, which the caller sets again after this.
+	fDefaultHeight = height > 0 ? height : 1;
+	fY.reset();
+}
+
+status_t WrapIndex::_BuildHeights()
+{
+	std::unique_ptr<Partition<int64>> heights(new (std::nothrow) Partition<int64>);
+	if (!heights)
+		return B_NO_MEMORY;
+	int64 units = to_units(fDefaultHeight);
+	int32 count = fVisual.Count();
+	heights->BeginBuild(count);
+	for (int32 line = 1; line < count; line++) {
+		if (!heights->AppendStart(fVisual.Start(line) * units))
+			return B_NO_MEMORY;
+	}
+	if (!heights->EndBuild(fVisual.Total() * units))
+		return B_NO_MEMORY;
+	fY = std::move(heights);
+	return B_OK;
+}
+
+status_t WrapIndex::SetLineHeight(int32 line, float height)
+{
+	if (line < 0 || line >= fVisual.Count())
+		return B_BAD_VALUE;
+	int64 units = to_units(height > 0 ? height : fDefaultHeight);
+	if (units < 1)
+		units = 1;
+	if (!fY) {
+		if (units == to_units(fDefaultHeight))
+			return B_OK;
+		status_t status = _BuildHeights();
+		if (status != B_OK)
+			return status;
+	}
+	fY->AddToItem(line, fVisual.Length(line) * units - fY->Length(line));
+	return B_OK;
+}
+
+float WrapIndex::LineHeight(int32 line) const
+{
+	if (!fY || line < 0 || line >= fVisual.Count())
+		return fDefaultHeight;
+	return _UnitsPerVisualLine(line) / kUnitsPerPixel;
+}
+
+int64 WrapIndex::_UnitsPerVisualLine(int32 line) const
+{
+	if (!fY)
+		return to_units(fDefaultHeight);
+	return fY->Length(line) / fVisual.Length(line);
+}
+
+void WrapIndex::_SetCount(int32 line, int32 count, int64 units)
+{
+	fVisual.AddToItem(line, count - fVisual.Length(line));
+	if (fY)
+		fY->AddToItem(line, count * units - fY->Length(line));
+}
+
+void WrapIndex::_SetMeasured(int32 line, bool measured)
+{
+	uint8& flag = fMeasured.At(line);
+	if ((flag != 0) == measured)
+		return;
+	flag = measured ? 1 : 0;
+	fUnmeasured += measured ? -1 : 1;
+}
+
+void WrapIndex::_Content(int32 line, int32* start, int32* end) const
+{
+	*start = fLines.OffsetOf(line);
+	*end = fLines.OffsetOf(line + 1);
+	if (*end > *start && fText.ByteAt(*end - 1) == '\n')
+		(*end)--;
+}
+
+int32 WrapIndex::_Estimate(int32 line) const
+{
+	if (!_Wraps())
+		return 1;
+	int32 start;
+	int32 end;
+	_Content(line, &start, &end);
+	float lines = ceilf((end - start) * fAdvance / fWrapWidth);
+	if (lines < 1)
+		return 1;
+	if (lines > 1e9f)
+		return 1000000000;
+	return (int32)lines;
+}
+
+float WrapIndex::_Measure(int32 offset, int32 length) const
+{
+	if (!fWidth)
+		return length * fAdvance;
+	const char* bytes = fText.Span(offset, length, fScratch);
+	return fWidth(bytes, length, offset);
+}
+
+int32 WrapIndex::_CharLength(int32 offset, int32 end) const
+{
+	uint8 lead = (uint8)fText.ByteAt(offset);
+	int32 length;
+	if (lead < 0xc2 || lead > 0xf4)
+		return 1;
+	else if (lead < 0xe0)
+		length = 2;
+	else if (lead < 0xf0)
+		length = 3;
+	else
+		length = 4;
+	if (offset + length > end)
+		return 1;
+	for (int32 i = 1; i < length; i++) {
+		if (((uint8)fText.ByteAt(offset + i) & 0xc0) != 0x80)
+			return 1;
+	}
+	return length;
+}
+
+// Where the visual line starting at start ends (the next one starts), or end when the rest
+// of the hard line fits.
+int32 WrapIndex::_NextBreak(int32 start, int32 end) const
+{
+	float x = 0;
+	int32 p = start;
+	while (p < end) {
+		char c = fText.ByteAt(p);
+		if (c == ' ') {
+			int32 q = p + 1;
+			while (q < end && fText.ByteAt(q) == ' ')
+				q++;
+			x += _Measure(p, q - p);
+			p = q;
+			continue;
+		}
+		if (c == '\t') {
+			x = (floorf(x / fTabWidth) + 1) * fTabWidth;
+			p++;
+			continue;
+		}
+		int32 q = p + 1;
+		while (q < end && !is_blank(fText.ByteAt(q)))
+			q++;
+		float width = _Measure(p, q - p);
+		if (x + width <= fWrapWidth) {
+			x += width;
+			p = q;
+			continue;
+		}
+		if (p > start)
+			return p;
+		// A word wider than the line: as many characters as fit, at least one.
+		int32 r = p;
+		while (r < q) {
+			int32 length = _CharLength(r, q);
+			float charWidth = _Measure(r, length);
+			if (r > p && x + charWidth > fWrapWidth)
+				break;
+			x += charWidth;
+			r += length;
+		}
+		if (r < q)
+			return r;
+		p = q;
+	}
+	return end;
+}
+
+void WrapIndex::_Wrap(int32 lineStart, int32 from, int32 end, std::vector<int32>& breaks) const
+{
+	int32 start = from;
+	for (;;) {
+		int32 next = _NextBreak(start, end);
+		if (next >= end)
+			break;
+		breaks.push_back(next - lineStart);
+		start = next;
+	}
+}
+
+status_t WrapIndex::_LayOutLine(int32 line, int64 units)
+{
+	if (units < 0)
+		units = _UnitsPerVisualLine(line);
+	if (!_Wraps()) {
+		_SetCount(line, 1, units);
+		_SetMeasured(line, true);
+		return B_OK;
+	}
+	int32 start;
+	int32 end;
+	_Content(line, &start, &end);
+	std::vector<int32> breaks;
+	_Wrap(start, start, end, breaks);
+	_SetCount(line, (int32)breaks.size() + 1, units);
+	_SetMeasured(line, true);
+	if (breaks.empty())
+		_Drop(line, line);
+	else
+		_Store(line, std::move(breaks));
+	return B_OK;
+}
+
+// Re-wraps a laid-out line after an edit inside it, from the visual line before the edited
+// word until a break lands where an old one (moved by delta) was: from there on the old
+// breaks still hold, since a visual line's layout depends only on where it starts.
+status_t WrapIndex::_Relayout(int32 line, int32 editOffset, int32 delta)
+{
+	CachedBreaks* cached = _Cached(line);
+	if (cached == nullptr)
+		return _LayOutLine(line);
+	const std::vector<int32>& old = cached->breaks;
+	int32 lineStart;
+	int32 end;
+	_Content(line, &lineStart, &end);
+	int32 edit = editOffset - lineStart;
+	int32 wordStart = edit;
+	while (wordStart > 0 && !is_blank(fText.ByteAt(lineStart + wordStart - 1)))
+		wordStart--;
+	int32 visual = (int32)(std::upper_bound(old.begin(), old.end(), wordStart) - old.begin());
+	int32 first = visual > 0 ? visual - 1 : 0;
+	std::vector<int32> breaks(old.begin(), old.begin() + first);
+	int32 editEnd = edit + (delta > 0 ? delta : 0);
+	int32 start = lineStart + (first > 0 ? old[first - 1] : 0);
+	for (;;) {
+		int32 next = _NextBreak(start, end);
+		if (next >= end)
+			break;
+		int32 relative = next - lineStart;
+		breaks.push_back(relative);
+		if (relative > editEnd) {
+			auto same = std::lower_bound(old.begin(), old.end(), relative - delta);
+			if (same != old.end() && *same == relative - delta) {
+				for (++same; same != old.end(); ++same)
+					breaks.push_back(*same + delta);
+				break;
+			}
+		}
+		start = next;
+	}
+	_SetCount(line, (int32)breaks.size() + 1, _UnitsPerVisualLine(line));
+	if (breaks.empty())
+		_Drop(line, line);
+	else
+		cached->breaks.swap(breaks);
+	return B_OK;
+}
+
+status_t WrapIndex::_Rebuild(bool keepHeights)
+{
+	fCache.clear();
+	int32 count = fLines.CountLines();
+	std::vector<int64> heights;
+	if (keepHeights && fY && fY->Count() == count) {
+		heights.resize(count);
+		for (int32 line = 0; line < count; line++)
+			heights[line] = _UnitsPerVisualLine(line);
+	}
+	fY.reset();
+
+	bool wraps = _Wraps();
+	fVisual.BeginBuild(count);
+	int32 total = 0;
+	for (int32 line = 0; line < count; line++) {
+		if (line > 0 && !fVisual.AppendStart(total))
+			return B_NO_MEMORY;
+		total += wraps ? _Estimate(line) : 1;
+	}
+	if (!fVisual.EndBuild(total))
+		return B_NO_MEMORY;
+
+	fMeasured.Clear();
+	if (!fMeasured.Reserve(count) || !fMeasured.InsertFill(0, wraps ? 0 : 1, count))
+		return B_NO_MEMORY;
+	fUnmeasured = wraps ? count : 0;
+
+	if (!heights.empty()) {
+		std::unique_ptr<Partition<int64>> y(new (std::nothrow) Partition<int64>);
+		if (!y)
+			return B_NO_MEMORY;
+		y->BeginBuild(count);
+		int64 units = 0;
+		for (int32 line = 0; line < count; line++) {
+			if (line > 0 && !y->AppendStart(units))
+				return B_NO_MEMORY;
+			units += fVisual.Length(line) * heights[line];
+		}
+		if (!y->EndBuild(units))
+			return B_NO_MEMORY;
+		fY = std::move(y);
+	}
+	return B_OK;
+}
+
+status_t WrapIndex::Reset()
+{
+	return _Rebuild(false);
+}
+
+status_t WrapIndex::Inserted(int32 offset, int32 length, int32 addedLines)
+{
+	if (length <= 0)
+		return B_OK;
+	int32 line = fLines.LineAt(offset);
+	if (addedLines > 0 && line + addedLines >= fLines.CountLines())
+		return B_BAD_VALUE;
+	bool wasMeasured = fMeasured[line] != 0;
+	int64 units = _UnitsPerVisualLine(line);
+	bool wraps = _Wraps();
+	if (addedLines > 0) {
+		if (!fVisual.InsertItemsAfter(line, addedLines, 1)
+			|| (fY && !fY->InsertItemsAfter(line, addedLines, units))
+			|| !fMeasured.InsertFill(line + 1, wraps ? 0 : 1, addedLines))
+			return B_NO_MEMORY;
+		if (wraps)
+			fUnmeasured += addedLines;
+		_Drop(line, line);
+		_ShiftCache(line, addedLines);
+		if (!wraps)
+			return B_OK;
+		int32 last = line + addedLines;
+		bool eager = wasMeasured
+			&& fLines.OffsetOf(last + 1) - fLines.OffsetOf(line) <= kEagerBytes;
+		for (int32 i = line; i <= last; i++) {
+			if (eager) {
+				_LayOutLine(i);
+			} else {
+				_SetCount(i, _Estimate(i), units);
+				_SetMeasured(i, false);
+			}
+		}
+		return B_OK;
+	}
+	if (!wraps)
+		return B_OK;
+	if (!wasMeasured) {
+		_SetCount(line, _Estimate(line), units);
+		return B_OK;
+	}
+	return _Relayout(line, offset, length);
+}
+
+status_t WrapIndex::Removed(int32 from, int32 to, int32 removedLines)
+{
+	if (to <= from)
+		return B_OK;
+	int32 line = fLines.LineAt(from);
+	if (removedLines < 0 || line + removedLines >= fVisual.Count())
+		return B_BAD_VALUE;
+	bool wasMeasured = fMeasured[line] != 0;
+	int64 units = _UnitsPerVisualLine(line);
+	bool wraps = _Wraps();
+	if (removedLines > 0) {
+		for (int32 i = line + 1; i <= line + removedLines; i++) {
+			if (fMeasured[i] == 0)
+				fUnmeasured--;
+		}
+		fVisual.RemoveStarts(line + 1, removedLines);
+		if (fY)
+			fY->RemoveStarts(line + 1, removedLines);
+		fMeasured.Remove(line + 1, removedLines);
+		_Drop(line, line + removedLines);
+		_ShiftCache(line + removedLines, -removedLines);
+		if (!wraps) {
+			_SetCount(line, 1, units);
+			return B_OK;
+		}
+		if (wasMeasured)
+			return _LayOutLine(line, units);
+		_SetCount(line, _Estimate(line), units);
+		return B_OK;
+	}
+	if (!wraps)
+		return B_OK;
+	if (!wasMeasured) {
+		_SetCount(line, _Estimate(line), units);
+		return B_OK;
+	}
+	return _Relayout(line, from, from - to);
+}
+
+float WrapIndex::TextHeight() const
+{
+	if (!fY)
+		return fVisual.Total() * fDefaultHeight;
+	return fY->Total() / kUnitsPerPixel;
+}
+
+int32 WrapIndex::HardLineOf(int32 visualLine) const
+{
+	return fVisual.Find(visualLine < 0 ? 0 : visualLine);
+}
+
+int32 WrapIndex::FirstVisualLine(int32 line)
+{
+	if (line < 0 || line >= fVisual.Count())
+		return line < 0 ? 0 : fVisual.Total();
+	if (fMeasured[line] == 0)
+		_LayOutLine(line);
+	return fVisual.Start(line);
+}
+
+int32 WrapIndex::CountVisualLines(int32 line)
+{
+	if (line < 0 || line >= fVisual.Count())
+		return 0;
+	if (fMeasured[line] == 0)
+		_LayOutLine(line);
+	return fVisual.Length(line);
+}
+
+const std::vector<int32>* WrapIndex::_Breaks(int32 line)
+{
+	if (!_Wraps())
+		return nullptr;
+	if (fMeasured[line] != 0 && fVisual.Length(line) == 1)
+		return nullptr;
+	CachedBreaks* cached = _Cached(line);
+	if (cached == nullptr) {
+		_LayOutLine(line);
+		cached = _Cached(line);
+	}
+	return cached != nullptr ? &cached->breaks : nullptr;
+}
+
+// Lays out hard lines until the one holding visualLine is exact.
+int32 WrapIndex::_EnsureHardLineOf(int32 visualLine)
+{
+	for (;;) {
+		int32 visual = std::min(std::max(visualLine, 0), fVisual.Total() - 1);
+		int32 line = fVisual.Find(visual);
+		if (fMeasured[line] != 0)
+			return line;
+		_LayOutLine(line);
+	}
+}
+
+int32 WrapIndex::VisualLineAt(int32 offset)
+{
+	int32 line = fLines.LineAt(offset);
+	if (fMeasured[line] == 0)
+		_LayOutLine(line);
+	const std::vector<int32>* breaks = _Breaks(line);
+	int32 index = 0;
+	if (breaks != nullptr) {
+		int32 relative = offset - fLines.OffsetOf(line);
+		index = (int32)(std::upper_bound(breaks->begin(), breaks->end(), relative)
+			- breaks->begin());
+	}
+	return fVisual.Start(line) + index;
+}
+
+int32 WrapIndex::VisualLineStart(int32 visualLine)
+{
+	int32 line = _EnsureHardLineOf(visualLine);
+	int32 index = std::min(std::max(visualLine, 0), fVisual.Total() - 1) - fVisual.Start(line);
+	int32 start = fLines.OffsetOf(line);
+	if (index == 0)
+		return start;
+	const std::vector<int32>* breaks = _Breaks(line);
+	if (breaks == nullptr || index > (int32)breaks->size())
+		return start;
+	return start + (*breaks)[index - 1];
+}
+
+int32 WrapIndex::VisualLineEnd(int32 visualLine)
+{
+	int32 line = _EnsureHardLineOf(visualLine);
+	int32 index = std::min(std::max(visualLine, 0), fVisual.Total() - 1) - fVisual.Start(line);
+	if (index + 1 >= fVisual.Length(line))
+		return fLines.OffsetOf(line + 1);
+	const std::vector<int32>* breaks = _Breaks(line);
+	if (breaks == nullptr || index >= (int32)breaks->size())
+		return fLines.OffsetOf(line + 1);
+	return fLines.OffsetOf(line) + (*breaks)[index];
+}
+
+float WrapIndex::VisualLineTop(int32 visualLine)
+{
+	if (visualLine <= 0)
+		return 0;
+	if (visualLine >= fVisual.Total())
+		return TextHeight();
+	if (!fY)
+		return visualLine * fDefaultHeight;
+	int32 line = fVisual.Find(visualLine);
+	int64 units = fY->Start(line) + (visualLine - fVisual.Start(line)) * _UnitsPerVisualLine(line);
+	return units / kUnitsPerPixel;
+}
+
+float WrapIndex::VisualLineHeight(int32 visualLine)
+{
+	if (!fY)
+		return fDefaultHeight;
+	return _UnitsPerVisualLine(HardLineOf(visualLine)) / kUnitsPerPixel;
+}
+
+int32 WrapIndex::VisualLineAtY(float y)
+{
+	if (y <= 0)
+		return 0;
+	int32 last = fVisual.Total() - 1;
+	if (!fY)
+		return std::min((int32)(y / fDefaultHeight), last);
+	int64 units = (int64)(y * kUnitsPerPixel);
+	int32 line = fY->Find(units);
+	int64 index = (units - fY->Start(line)) / _UnitsPerVisualLine(line);
+	if (index >= fVisual.Length(line))
+		index = fVisual.Length(line) - 1;
+	return std::min(fVisual.Start(line) + (int32)index, last);
+}
+
+float WrapIndex::XAt(int32 offset)
+{
+	int32 visual = VisualLineAt(offset);
+	int32 p = VisualLineStart(visual);
+	float x = 0;
+	// The same pieces as the wrap measures: runs of spaces, words, tabs.
+	while (p < offset) {
+		char c = fText.ByteAt(p);
+		if (c == '\n')
+			break;
+		if (c == '\t') {
+			x = (floorf(x / fTabWidth) + 1) * fTabWidth;
+			p++;
+			continue;
+		}
+		int32 q = p + 1;
+		if (c == ' ') {
+			while (q < offset && fText.ByteAt(q) == ' ')
+				q++;
+		} else {
+			while (q < offset && !is_blank(fText.ByteAt(q)) && fText.ByteAt(q) != '\n')
+				q++;
+		}
+		x += _Measure(p, q - p);
+		p = q;
+	}
+	return x;
+}
+
+int32 WrapIndex::OffsetAt(int32 visualLine, float x)
+{
+	int32 start = VisualLineStart(visualLine);
+	int32 end = VisualLineEnd(visualLine);
+	int32 line = fLines.LineAt(start);
+	int32 limit;
+	if (end == fLines.OffsetOf(line + 1)) {
+		int32 contentStart;
+		_Content(line, &contentStart, &limit);
+	} else {
+		// A soft break: the caret stops before the last character, its end being the start
+		// of the next visual line.
+		limit = start;
+		for (int32 p = start; p < end; p += _CharLength(p, end))
+			limit = p;
+	}
+	float position = 0;
+	int32 p = start;
+	while (p < limit) {
+		char c = fText.ByteAt(p);
+		float next;
+		int32 length = 1;
+		if (c == '\t') {
+			next = (floorf(position / fTabWidth) + 1) * fTabWidth;
+		} else {
+			length = _CharLength(p, limit);
+			next = position + _Measure(p, length);
+		}
+		if (x < (position + next) / 2)
+			return p;
+		position = next;
+		p += length;
+	}
+	return limit;
+}
+
+status_t WrapIndex::LayOut(int32 firstVisual, int32 lastVisual)
+{
+	int32 visual = std::max(firstVisual, 0);
+	while (visual <= lastVisual && visual < fVisual.Total()) {
+		int32 line = _EnsureHardLineOf(visual);
+		visual = fVisual.Start(line + 1);
+	}
+	return B_OK;
+}
+
+status_t WrapIndex::LayOutAll()
+{
+	for (int32 line = 0; line < fVisual.Count(); line++) {
+		if (fMeasured[line] == 0)
+			_LayOutLine(line);
+	}
+	return B_OK;
+}
+
+size_t WrapIndex::MemoryUsage() const
+{
+	size_t bytes = fVisual.MemoryUsage() + fMeasured.MemoryUsage();
+	if (fY)
+		bytes += fY->MemoryUsage();
+	for (const CachedBreaks& cached : fCache)
+		bytes += sizeof(CachedBreaks) + cached.breaks.capacity() * sizeof(int32);
+	return bytes;
+}
+
+WrapIndex::CachedBreaks* WrapIndex::_Cached(int32 line)
+{
+	auto it = std::lower_bound(fCache.begin(), fCache.end(), line,
+		[](const CachedBreaks& cached, int32 value) { return cached.line < value; });
+	if (it == fCache.end() || it->line != line)
+		return nullptr;
+	return &*it;
+}
+
+void WrapIndex::_Store(int32 line, std::vector<int32>&& breaks)
+{
+	auto it = std::lower_bound(fCache.begin(), fCache.end(), line,
+		[](const CachedBreaks& cached, int32 value) { return cached.line < value; });
+	if (it != fCache.end() && it->line == line) {
+		it->breaks = std::move(breaks);
+		return;
+	}
+	it = fCache.insert(it, CachedBreaks{line, std::move(breaks)});
+	if (fCache.size() <= kCacheLimit)
+		return;
+	// Keep the half nearest the line just laid out.
+	size_t position = it - fCache.begin();
+	size_t keep = kCacheLimit / 2;
+	size_t first = position > keep / 2 ? position - keep / 2 : 0;
+	if (first + keep > fCache.size())
+		first = fCache.size() - keep;
+	fCache.erase(fCache.begin() + first + keep, fCache.end());
+	fCache.erase(fCache.begin(), fCache.begin() + first);
+}
+
+void WrapIndex::_Drop(int32 first, int32 last)
+{
+	auto from = std::lower_bound(fCache.begin(), fCache.end(), first,
+		[](const CachedBreaks& cached, int32 value) { return cached.line < value; });
+	auto to = from;
+	while (to != fCache.end() && to->line <= last)
+		++to;
+	fCache.erase(from, to);
+}
+
+void WrapIndex::_ShiftCache(int32 afterLine, int32 delta)
+{
+	for (auto it = fCache.rbegin(); it != fCache.rend() && it->line > afterLine; ++it)
+		it->line += delta;
+}
+
+} // namespace BPrivate
