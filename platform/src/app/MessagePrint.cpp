@@ -188,7 +188,7 @@ AppendItem(std::string* out, const MessageField& field, int32 index, int level)
 		case B_MESSAGE_TYPE: {
 			BMessage nested;
 			if (nested.Unflatten(data, (ssize_t)size) == B_OK)
-				AppendMessage(out, nested, level + 1);
+				AppendMessage(out, nested, level);
 			else
 				AppendBytes(out, data, size);
 			break;
