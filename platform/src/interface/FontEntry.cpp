@@ -1,0 +1,515 @@
+// Pango resources behind BFont. Every thread shapes with a Pango context of its own
+// (Pango objects are not thread-safe), all configured alike so that every thread gets
+// the same advances; entries and the family list are shared and immutable once built.
+#include "FontEntry.h"
+
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
+
+#include <algorithm>
+#include <map>
+#include <math.h>
+#include <mutex>
+#include <string.h>
+#include <strings.h>
+#include <unordered_map>
+
+namespace BPrivate {
+
+namespace {
+
+// Be text has neither kerning nor ligatures: a string is as wide as its characters,
+// which is what lets widths be summed from a table and carets fall on advances.
+const char* kFeatures = "kern 0, liga 0, clig 0, calt 0";
+
+PangoContext*
+new_context(PangoFontMap* map, bool hintMetrics)
+{
+	PangoContext* context = pango_font_map_create_context(map);
+	pango_cairo_context_set_resolution(context, 72.0);
+	cairo_font_options_t* options = cairo_font_options_create();
+	cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+	cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+	cairo_font_options_set_hint_metrics(options,
+		hintMetrics ? CAIRO_HINT_METRICS_ON : CAIRO_HINT_METRICS_OFF);
+	pango_cairo_context_set_font_options(context, options);
+	cairo_font_options_destroy(options);
+	pango_context_set_round_glyph_positions(context, hintMetrics);
+	pango_context_set_language(context, pango_language_from_string("en"));
+	pango_context_set_base_dir(context, PANGO_DIRECTION_LTR);
+	return context;
+}
+
+PangoLayout*
+new_layout(PangoContext* context)
+{
+	PangoLayout* layout = pango_layout_new(context);
+	PangoAttrList* attributes = pango_attr_list_new();
+	pango_attr_list_insert(attributes, pango_attr_font_features_new(kFeatures));
+	pango_layout_set_attributes(layout, attributes);
+	pango_attr_list_unref(attributes);
+	pango_layout_set_single_paragraph_mode(layout, TRUE);
+	pango_layout_set_auto_dir(layout, FALSE);
+	return layout;
+}
+
+struct ThreadPango {
+	PangoFontMap* map;
+	PangoContext* context;
+	PangoLayout* layout;
+
+	ThreadPango()
+	{
+		map = pango_cairo_font_map_new();
+		context = new_context(map, true);
+		layout = new_layout(context);
+	}
+
+	~ThreadPango()
+	{
+		g_object_unref(layout);
+		g_object_unref(context);
+		g_object_unref(map);
+	}
+};
+
+ThreadPango&
+thread_pango()
+{
+	thread_local ThreadPango pango;
+	return pango;
+}
+
+// Shared resources, used only with gLock held.
+std::mutex gLock;
+PangoFontMap* gMap = nullptr;
+PangoContext* gHinted = nullptr;
+PangoContext* gUnhinted = nullptr;
+PangoLayout* gLayout = nullptr;
+std::vector<FontFamilyInfo>* gFamilies = nullptr;
+std::unordered_map<std::string, FontEntry*>* gEntries = nullptr;
+
+struct SystemFont {
+	std::string family;
+	std::string style;
+};
+SystemFont gSystemFonts[4];
+
+void
+init_shared_locked()
+{
+	if (gMap != nullptr)
+		return;
+	gMap = pango_cairo_font_map_new();
+	gHinted = new_context(gMap, true);
+	gUnhinted = new_context(gMap, false);
+	gLayout = new_layout(gHinted);
+	gEntries = new std::unordered_map<std::string, FontEntry*>;
+}
+
+uint16
+face_of(const PangoFontDescription* description)
+{
+	uint16 face = 0;
+	PangoWeight weight = pango_font_description_get_weight(description);
+	if (weight >= PANGO_WEIGHT_SEMIBOLD)
+		face |= weight >= PANGO_WEIGHT_HEAVY ? (uint16)(B_HEAVY_FACE | B_BOLD_FACE) : (uint16)B_BOLD_FACE;
+	else if (weight <= PANGO_WEIGHT_LIGHT)
+		face |= B_LIGHT_FACE;
+	if (pango_font_description_get_style(description) != PANGO_STYLE_NORMAL)
+		face |= B_ITALIC_FACE;
+	if (pango_font_description_get_stretch(description) < PANGO_STRETCH_NORMAL)
+		face |= B_CONDENSED_FACE;
+	return face == 0 ? (uint16)B_REGULAR_FACE : face;
+}
+
+std::vector<FontFamilyInfo>*
+read_families_locked()
+{
+	init_shared_locked();
+	auto* list = new std::vector<FontFamilyInfo>;
+	PangoFontFamily** families = nullptr;
+	int count = 0;
+	pango_font_map_list_families(gMap, &families, &count);
+	for (int i = 0; i < count; i++) {
+		FontFamilyInfo info;
+		const char* name = pango_font_family_get_name(families[i]);
+		if (name == nullptr || strlen(name) > B_FONT_FAMILY_LENGTH)
+			continue;
+		info.name = name;
+		info.fixed = pango_font_family_is_monospace(families[i]);
+		PangoFontFace** faces = nullptr;
+		int faceCount = 0;
+		pango_font_family_list_faces(families[i], &faces, &faceCount);
+		for (int j = 0; j < faceCount; j++) {
+			if (pango_font_face_is_synthesized(faces[j]))
+				continue;
+			const char* faceName = pango_font_face_get_face_name(faces[j]);
+			if (faceName == nullptr || strlen(faceName) > B_FONT_STYLE_LENGTH)
+				continue;
+			FontFaceInfo face;
+			face.name = faceName;
+			face.description = pango_font_face_describe(faces[j]);
+			pango_font_description_unset_fields(face.description, PANGO_FONT_MASK_SIZE);
+			face.face = face_of(face.description);
+			info.faces.push_back(face);
+		}
+		g_free(faces);
+		if (!info.faces.empty())
+			list->push_back(info);
+	}
+	g_free(families);
+	std::sort(list->begin(), list->end(), [](const FontFamilyInfo& a, const FontFamilyInfo& b) {
+		return strcasecmp(a.name.c_str(), b.name.c_str()) < 0;
+	});
+	for (auto& family : *list) {
+		std::sort(family.faces.begin(), family.faces.end(),
+			[](const FontFaceInfo& a, const FontFaceInfo& b) {
+				// Regular first, then by name.
+				bool ra = a.face == B_REGULAR_FACE;
+				bool rb = b.face == B_REGULAR_FACE;
+				if (ra != rb)
+					return ra;
+				return a.name < b.name;
+			});
+	}
+	return list;
+}
+
+const std::vector<FontFamilyInfo>&
+families_locked()
+{
+	if (gFamilies == nullptr)
+		gFamilies = read_families_locked();
+	return *gFamilies;
+}
+
+const FontFamilyInfo*
+find_family_locked(const char* family, int32* index)
+{
+	if (family == nullptr)
+		return nullptr;
+	const auto& list = families_locked();
+	for (size_t i = 0; i < list.size(); i++) {
+		if (strcasecmp(list[i].name.c_str(), family) == 0) {
+			if (index != nullptr)
+				*index = (int32)i;
+			return &list[i];
+		}
+	}
+	return nullptr;
+}
+
+// fontconfig's choice for a generic name such as "sans:bold".
+bool
+fontconfig_match(const char* pattern, std::string& family, std::string& style)
+{
+	FcPattern* query = FcNameParse((const FcChar8*)pattern);
+	if (query == nullptr)
+		return false;
+	FcConfigSubstitute(nullptr, query, FcMatchPattern);
+	FcDefaultSubstitute(query);
+	FcResult result;
+	FcPattern* match = FcFontMatch(nullptr, query, &result);
+	FcPatternDestroy(query);
+	if (match == nullptr)
+		return false;
+	FcChar8* value = nullptr;
+	bool found = false;
+	if (FcPatternGetString(match, FC_FAMILY, 0, &value) == FcResultMatch) {
+		family = (const char*)value;
+		found = true;
+		if (FcPatternGetString(match, FC_STYLE, 0, &value) == FcResultMatch)
+			style = (const char*)value;
+	}
+	FcPatternDestroy(match);
+	return found;
+}
+
+void
+choose_system_font_locked(int which, const char* preferred, const char* preferredStyle,
+	const char* generic, bool bold)
+{
+	SystemFont& font = gSystemFonts[which];
+	const FontFamilyInfo* family = find_family_locked(preferred, nullptr);
+	std::string name, style = preferredStyle;
+	if (family == nullptr && fontconfig_match(generic, name, style))
+		family = find_family_locked(name.c_str(), nullptr);
+	if (family == nullptr) {
+		const auto& list = families_locked();
+		if (list.empty()) {
+			font.family = preferred;
+			font.style = preferredStyle;
+			return;
+		}
+		family = &list.front();
+	}
+	font.family = family->name;
+	int32 face = family->FindFace(style.c_str());
+	if (face < 0)
+		face = family->FindFace(bold ? (uint16)B_BOLD_FACE : (uint16)B_REGULAR_FACE);
+	if (face < 0)
+		face = family->RegularFace();
+	font.style = family->faces[face].name;
+}
+
+void
+init_system_fonts_locked()
+{
+	if (!gSystemFonts[1].family.empty())
+		return;
+	choose_system_font_locked(1, "DejaVu Sans", "Book", "sans", false);
+	choose_system_font_locked(2, "DejaVu Sans", "Bold", "sans:bold", true);
+	choose_system_font_locked(3, "DejaVu Sans Mono", "Book", "monospace", false);
+}
+
+std::string
+valid_utf8(const char* string, int32 length)
+{
+	gchar* valid = g_utf8_make_valid(string, length);
+	std::string result(valid);
+	g_free(valid);
+	return result;
+}
+
+void
+set_text(PangoLayout* layout, const char* string, int32 length)
+{
+	const gchar* end = nullptr;
+	if (g_utf8_validate(string, length, &end)) {
+		pango_layout_set_text(layout, string, length);
+	} else {
+		std::string valid = valid_utf8(string, length);
+		pango_layout_set_text(layout, valid.c_str(), (int)valid.size());
+	}
+}
+
+int32
+clamp_length(const char* string, int32 length)
+{
+	if (string == nullptr)
+		return 0;
+	if (length < 0)
+		return (int32)strlen(string);
+	return (int32)strnlen(string, length);
+}
+
+} // namespace
+
+int32
+FontFamilyInfo::RegularFace() const
+{
+	int32 index = FindFace((uint16)B_REGULAR_FACE);
+	return index >= 0 ? index : 0;
+}
+
+int32
+FontFamilyInfo::FindFace(const char* style) const
+{
+	if (style == nullptr)
+		return -1;
+	for (size_t i = 0; i < faces.size(); i++) {
+		if (strcasecmp(faces[i].name.c_str(), style) == 0)
+			return (int32)i;
+	}
+	return -1;
+}
+
+int32
+FontFamilyInfo::FindFace(uint16 face) const
+{
+	const uint16 kMask = B_BOLD_FACE | B_ITALIC_FACE;
+	uint16 wanted = face & kMask;
+	for (size_t i = 0; i < faces.size(); i++) {
+		uint16 have = faces[i].face & kMask;
+		if (have == wanted && (wanted != 0 || (faces[i].face & B_REGULAR_FACE) != 0))
+			return (int32)i;
+	}
+	for (size_t i = 0; i < faces.size(); i++) {
+		if ((faces[i].face & kMask) == wanted)
+			return (int32)i;
+	}
+	return -1;
+}
+
+const std::vector<FontFamilyInfo>&
+FontFamilies::List()
+{
+	std::lock_guard<std::mutex> lock(gLock);
+	return families_locked();
+}
+
+const FontFamilyInfo*
+FontFamilies::Find(const char* family, int32* index)
+{
+	std::lock_guard<std::mutex> lock(gLock);
+	return find_family_locked(family, index);
+}
+
+void
+FontFamilies::Reload()
+{
+	std::lock_guard<std::mutex> lock(gLock);
+	// The old list stays allocated: callers may still hold references into it.
+	init_shared_locked();
+	pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(gMap));
+	gFamilies = read_families_locked();
+}
+
+void
+system_font(int which, const char** family, const char** style)
+{
+	std::lock_guard<std::mutex> lock(gLock);
+	init_system_fonts_locked();
+	if (which < 1 || which > 3)
+		which = 1;
+	*family = gSystemFonts[which].family.c_str();
+	*style = gSystemFonts[which].style.c_str();
+}
+
+FontEntry*
+FontEntry::Get(const char* family, const char* style, float size)
+{
+	if (!(size > 0))
+		size = 0.1f;
+	if (size > 10000)
+		size = 10000;
+	std::string key(family);
+	key += '\n';
+	key += style;
+	key += '\n';
+	key.append((const char*)&size, sizeof(size));
+
+	std::lock_guard<std::mutex> lock(gLock);
+	init_shared_locked();
+	auto found = gEntries->find(key);
+	if (found != gEntries->end())
+		return found->second;
+	// Entries live as long as the process: BFonts and painters keep plain pointers.
+	FontEntry* entry = new FontEntry;
+	entry->_Init(family, style, size);
+	gEntries->emplace(key, entry);
+	return entry;
+}
+
+void
+FontEntry::_Init(const char* family, const char* style, float size)
+{
+	fSize = size;
+	const FontFamilyInfo* info = find_family_locked(family, nullptr);
+	if (info != nullptr) {
+		int32 face = info->FindFace(style);
+		if (face < 0)
+			face = info->RegularFace();
+		fDescription = pango_font_description_copy(info->faces[face].description);
+		fFixed = info->fixed;
+	} else {
+		fDescription = pango_font_description_new();
+		pango_font_description_set_family(fDescription, family);
+	}
+	fFace = face_of(fDescription);
+	pango_font_description_set_absolute_size(fDescription, size * PANGO_SCALE);
+
+	PangoFontMetrics* metrics = pango_context_get_metrics(gUnhinted, fDescription, nullptr);
+	fHeight.ascent = pango_font_metrics_get_ascent(metrics) / (float)PANGO_SCALE;
+	fHeight.descent = pango_font_metrics_get_descent(metrics) / (float)PANGO_SCALE;
+	float height = pango_font_metrics_get_height(metrics) / (float)PANGO_SCALE;
+	fHeight.leading = std::max(0.0f, height - fHeight.ascent - fHeight.descent);
+	pango_font_metrics_unref(metrics);
+
+	// Advances of printable ASCII from one shaped run; kept only when they add up to
+	// the run's own width, so that the table and Pango always agree.
+	for (int i = 0; i < 128; i++)
+		fAdvance[i] = -1;
+	char ascii[96];
+	for (int i = 0; i < 95; i++)
+		ascii[i] = (char)(0x20 + i);
+	ascii[95] = 0;
+	pango_layout_set_font_description(gLayout, fDescription);
+	pango_layout_set_text(gLayout, ascii, 95);
+	PangoLayoutLine* line = pango_layout_get_line_readonly(gLayout, 0);
+	int advance[95] = {0};
+	int glyphs[95] = {0};
+	int total = 0;
+	for (GSList* run = line->runs; run != nullptr; run = run->next) {
+		PangoGlyphItem* item = (PangoGlyphItem*)run->data;
+		for (int g = 0; g < item->glyphs->num_glyphs; g++) {
+			int index = item->item->offset + item->glyphs->log_clusters[g];
+			if (index >= 0 && index < 95) {
+				advance[index] += item->glyphs->glyphs[g].geometry.width;
+				glyphs[index]++;
+			}
+			total += item->glyphs->glyphs[g].geometry.width;
+		}
+	}
+	PangoRectangle logical;
+	pango_layout_line_get_extents(line, nullptr, &logical);
+	int sum = 0;
+	for (int i = 0; i < 95; i++)
+		sum += advance[i];
+	if (sum == total && total == logical.width) {
+		for (int i = 0; i < 95; i++) {
+			if (glyphs[i] == 1)
+				fAdvance[0x20 + i] = advance[i] / (float)PANGO_SCALE;
+		}
+	}
+}
+
+void
+FontEntry::GetHeight(font_height* height) const
+{
+	if (height != nullptr)
+		*height = fHeight;
+}
+
+float
+FontEntry::StringWidth(const char* string, int32 length) const
+{
+	length = clamp_length(string, length);
+	float width = 0;
+	for (int32 i = 0; i < length; i++) {
+		uint8 c = (uint8)string[i];
+		if (c >= 128 || fAdvance[c] < 0)
+			return MeasureWithLayout(string, length);
+		width += fAdvance[c];
+	}
+	return width;
+}
+
+PangoLayout*
+FontEntry::Layout(const char* string, int32 length) const
+{
+	PangoLayout* layout = thread_pango().layout;
+	pango_layout_set_font_description(layout, fDescription);
+	set_text(layout, string, clamp_length(string, length));
+	return layout;
+}
+
+float
+FontEntry::MeasureWithLayout(const char* string, int32 length) const
+{
+	length = clamp_length(string, length);
+	if (length == 0)
+		return 0;
+	PangoLayout* layout = Layout(string, length);
+	PangoRectangle logical;
+	pango_layout_line_get_extents(pango_layout_get_line_readonly(layout, 0), nullptr, &logical);
+	return logical.width / (float)PANGO_SCALE;
+}
+
+void
+FontEntry::Draw(cairo_t* cairo, const char* string, int32 length, double x,
+	double baseline) const
+{
+	length = clamp_length(string, length);
+	if (length == 0)
+		return;
+	PangoLayout* layout = Layout(string, length);
+	cairo_move_to(cairo, x, baseline);
+	pango_cairo_show_layout_line(cairo, pango_layout_get_line_readonly(layout, 0));
+	cairo_new_path(cairo);
+}
+
+} // namespace BPrivate
