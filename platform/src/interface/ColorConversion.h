@@ -1,0 +1,30 @@
+// Pixel conversion between the colour spaces bitmaps use, through rgb_color.
+#ifndef _COLOR_CONVERSION_H
+#define _COLOR_CONVERSION_H
+
+#include <GraphicsDefs.h>
+
+namespace BPrivate {
+
+// Whether pixels of the space can be read (and written) by the functions below.
+bool can_convert(color_space space);
+// Pixels [first, first + count) of a row in `space`; transparent pixels (alpha 0, the
+// transparent magic values, CMAP8 index 255) come out as B_TRANSPARENT_COLOR.
+void read_row(const uint8* row, color_space space, int32 first, int32 count, rgb_color* out);
+// Writes `count` pixels at pixel `first` of a row in `space`; transparent colours
+// become the space's transparent value.
+void write_row(const rgb_color* in, int32 count, color_space space, uint8* row, int32 first);
+// Bits per pixel of a space (1 for B_GRAY1), 0 when the space has no layout.
+int32 bits_per_pixel(color_space space);
+
+inline bool
+is_transparent(const rgb_color& color)
+{
+	return color.alpha == 0
+		|| (color.red == B_TRANSPARENT_COLOR.red && color.green == B_TRANSPARENT_COLOR.green
+			&& color.blue == B_TRANSPARENT_COLOR.blue && color.alpha == 0);
+}
+
+} // namespace BPrivate
+
+#endif // _COLOR_CONVERSION_H
