@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include <Message.h>
+
 #include "ColorConversion.h"
 
 using namespace BPrivate;
@@ -77,6 +79,88 @@ BBitmap::BBitmap(const BBitmap* source, bool acceptsViews, bool needContiguous)
 		source->fColorSpace, source->fBytesPerRow);
 	if (fInitStatus == B_OK)
 		memcpy(fBits, source->fBits, fBitsLength);
+}
+
+BBitmap::BBitmap(BMessage* archive)
+	:
+	BArchivable(archive)
+{
+	fBits = nullptr;
+	fBitsLength = 0;
+	fBytesPerRow = 0;
+	fWidth = fHeight = 0;
+	fColorSpace = B_NO_COLOR_SPACE;
+	fFlags = 0;
+	fInitStatus = B_BAD_VALUE;
+	if (archive == nullptr)
+		return;
+
+	// Archives come from files: every field is checked before anything is allocated.
+	BRect frame;
+	int32 space = 0;
+	int32 flags = 0;
+	int32 rowBytes = 0;
+	const void* data = nullptr;
+	ssize_t size = 0;
+	if (archive->FindRect("_frame", &frame) != B_OK
+		|| archive->FindInt32("_cspace", &space) != B_OK
+		|| archive->FindInt32("_rowbytes", &rowBytes) != B_OK
+		|| archive->FindData("_data", B_RAW_TYPE, &data, &size) != B_OK) {
+		fInitStatus = B_BAD_DATA;
+		return;
+	}
+	if (archive->FindInt32("_bmflags", &flags) != B_OK)
+		flags = 0;
+	if (!frame.IsValid() || !(frame.Width() < kMaxSide) || !(frame.Height() < kMaxSide)
+		|| !can_convert((color_space)space)) {
+		fInitStatus = B_BAD_DATA;
+		return;
+	}
+	int32 width = (int32)floorf(frame.Width()) + 1;
+	int32 height = (int32)floorf(frame.Height()) + 1;
+	int32 minRow = RowBytesFor((color_space)space, width);
+	if (minRow < 0 || rowBytes < minRow || (int64)rowBytes * height > kMaxBytes
+		|| size != (ssize_t)rowBytes * height) {
+		fInitStatus = B_BAD_DATA;
+		return;
+	}
+	_Init(frame, (uint32)flags & ~(uint32)B_BITMAP_CLEAR_TO_WHITE, (color_space)space, rowBytes);
+	if (fInitStatus == B_OK)
+		memcpy(fBits, data, fBitsLength);
+}
+
+BArchivable*
+BBitmap::Instantiate(BMessage* archive)
+{
+	if (!validate_instantiation(archive, "BBitmap"))
+		return nullptr;
+	BBitmap* bitmap = new BBitmap(archive);
+	if (bitmap->InitCheck() != B_OK) {
+		delete bitmap;
+		return nullptr;
+	}
+	return bitmap;
+}
+
+status_t
+BBitmap::Archive(BMessage* archive, bool deep) const
+{
+	if (archive == nullptr)
+		return B_BAD_VALUE;
+	if (!IsValid())
+		return B_NO_INIT;
+	status_t status = BArchivable::Archive(archive, deep);
+	if (status == B_OK)
+		status = archive->AddRect("_frame", Bounds());
+	if (status == B_OK)
+		status = archive->AddInt32("_cspace", (int32)fColorSpace);
+	if (status == B_OK)
+		status = archive->AddInt32("_bmflags", (int32)fFlags);
+	if (status == B_OK)
+		status = archive->AddInt32("_rowbytes", fBytesPerRow);
+	if (status == B_OK)
+		status = archive->AddData("_data", B_RAW_TYPE, fBits, fBitsLength);
+	return status;
 }
 
 BBitmap::~BBitmap()

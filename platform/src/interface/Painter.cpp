@@ -226,6 +226,17 @@ Painter::Flush()
 		cairo_surface_flush(fSurface);
 }
 
+status_t
+Painter::WritePNG(const char* path)
+{
+	if (fSurface == nullptr || path == nullptr)
+		return B_NO_INIT;
+	if (cairo_surface_get_type(fSurface) != CAIRO_SURFACE_TYPE_IMAGE)
+		return B_BAD_TYPE;
+	cairo_surface_flush(fSurface);
+	return cairo_surface_write_to_png(fSurface, path) == CAIRO_STATUS_SUCCESS ? B_OK : B_IO_ERROR;
+}
+
 double
 Painter::_Scale() const
 {
@@ -952,7 +963,9 @@ Painter::FillRegion(const BRegion* region, const pattern& p)
 float
 Painter::DrawString(const char* string, int32 length, BPoint where)
 {
-	if (string == nullptr || length <= 0) {
+	if (string != nullptr && length < 0)
+		length = (int32)strlen(string);
+	if (string == nullptr || length == 0) {
 		fState->penLocation = where;
 		return 0;
 	}

@@ -103,6 +103,8 @@ public:
 	BRect TakeDirtyBounds();
 	// Makes the pixels visible to someone reading the target memory.
 	void Flush();
+	// Saves the target as a PNG file (image targets only).
+	status_t WritePNG(const char* path);
 
 	// Fills target pixels with a colour, ignoring state and drawing mode (the view
 	// colour before Draw, the window background); clipped like everything else.
@@ -146,7 +148,8 @@ public:
 
 	// Text in the state's font and high colour; `where` is the left end of the
 	// baseline (the pixel row the baseline is on holds the bottom of the letters). The
-	// pen ends up after the string. Returns the string's width.
+	// pen ends up after the string. A negative length means up to the NUL. Returns
+	// the string's width.
 	float DrawString(const char* string, int32 length, BPoint where);
 	float DrawString(const char* string, int32 length);
 	float DrawChar(char c, BPoint where);
