@@ -1,0 +1,50 @@
+// BHandler: an object that receives messages inside a looper.
+#ifndef _HANDLER_H
+#define _HANDLER_H
+
+#include <SupportDefs.h>
+
+class BLooper;
+class BMessage;
+
+namespace BPrivate {
+class HandlerAccess;
+}
+
+class BHandler {
+public:
+	BHandler(const char* name = NULL);
+	virtual ~BHandler();
+
+	// The default passes the message to the next handler; at the end of the chain a message
+	// whose sender waits for a reply gets B_MESSAGE_NOT_UNDERSTOOD.
+	virtual void MessageReceived(BMessage* message);
+
+	BLooper* Looper() const;
+	void SetName(const char* name);
+	const char* Name() const;
+	virtual void SetNextHandler(BHandler* handler);
+	BHandler* NextHandler() const;
+
+	// Locks the handler's looper if it has one; fails when the handler is not in a looper
+	// or moves to another while we wait.
+	bool LockLooper();
+	status_t LockLooperWithTimeout(bigtime_t timeout);
+	void UnlockLooper();
+
+private:
+	friend class BLooper;
+	friend class BPrivate::HandlerAccess;
+
+	BHandler(const BHandler&) = delete;
+	BHandler& operator=(const BHandler&) = delete;
+
+	void _SetLooper(BLooper* looper);
+
+	int32 fToken;
+	char* fName;
+	BLooper* fLooper;
+	BHandler* fNextHandler;
+};
+
+#endif // _HANDLER_H

@@ -1,0 +1,113 @@
+#include <Handler.h>
+
+#include <AppDefs.h>
+#include <Looper.h>
+#include <Message.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "app/LooperRegistry.h"
+
+using BPrivate::HandlerTokens;
+
+BHandler::BHandler(const char* name)
+	:
+	fToken(HandlerTokens::Register(this)),
+	fName(name != NULL ? strdup(name) : NULL),
+	fLooper(NULL),
+	fNextHandler(NULL)
+{
+}
+
+BHandler::~BHandler()
+{
+	// A handler deleted while still in a looper leaves it rather than dangle there.
+	BLooper* looper = HandlerTokens::LooperOf(this);
+	if (looper != NULL && looper != this)
+		looper->RemoveHandler(this);
+	HandlerTokens::Unregister(fToken);
+	free(fName);
+}
+
+void
+BHandler::MessageReceived(BMessage* message)
+{
+	if (fNextHandler != NULL) {
+		fNextHandler->MessageReceived(message);
+		return;
+	}
+	if (message != NULL && message->IsSourceWaiting() && !message->IsReply()) {
+		BMessage reply(B_MESSAGE_NOT_UNDERSTOOD);
+		message->SendReply(&reply);
+	}
+}
+
+BLooper*
+BHandler::Looper() const
+{
+	return HandlerTokens::LooperOf(this);
+}
+
+void
+BHandler::SetName(const char* name)
+{
+	free(fName);
+	fName = name != NULL ? strdup(name) : NULL;
+}
+
+const char*
+BHandler::Name() const
+{
+	return fName;
+}
+
+void
+BHandler::SetNextHandler(BHandler* handler)
+{
+	if (handler == this)
+		return;
+	fNextHandler = handler;
+}
+
+BHandler*
+BHandler::NextHandler() const
+{
+	return fNextHandler;
+}
+
+bool
+BHandler::LockLooper()
+{
+	return LockLooperWithTimeout(B_INFINITE_TIMEOUT) == B_OK;
+}
+
+status_t
+BHandler::LockLooperWithTimeout(bigtime_t timeout)
+{
+	BLooper* looper = Looper();
+	if (looper == NULL)
+		return B_BAD_VALUE;
+	status_t status = looper->LockWithTimeout(timeout);
+	if (status != B_OK)
+		return status;
+	if (Looper() != looper) {
+		looper->Unlock();
+		return B_MISMATCHED_VALUES;
+	}
+	return B_OK;
+}
+
+void
+BHandler::UnlockLooper()
+{
+	BLooper* looper = Looper();
+	if (looper != NULL)
+		looper->Unlock();
+}
+
+void
+BHandler::_SetLooper(BLooper* looper)
+{
+	HandlerTokens::SetLooper(this, looper);
+}

@@ -1,0 +1,135 @@
+#include "app/LooperRegistry.h"
+
+#include "app/HandlerAccess.h"
+
+#include <Handler.h>
+#include <Looper.h>
+
+#include <mutex>
+#include <unordered_map>
+
+namespace BPrivate {
+
+namespace {
+
+struct LooperEntry {
+	BLooper* looper;
+	PortRef port;
+};
+
+std::mutex sLoopersLock;
+// Leaked on purpose: loopers may still die while static destructors run.
+std::unordered_map<const BLooper*, LooperEntry>* sByPointer
+	= new std::unordered_map<const BLooper*, LooperEntry>;
+std::unordered_map<int32, LooperEntry>* sByToken = new std::unordered_map<int32, LooperEntry>;
+
+std::mutex sHandlersLock;
+std::unordered_map<int32, BHandler*>* sHandlers = new std::unordered_map<int32, BHandler*>;
+int32 sNextToken = 1;
+
+} // namespace
+
+void
+LooperRegistry::Add(BLooper* looper, const PortRef& port)
+{
+	std::lock_guard<std::mutex> guard(sLoopersLock);
+	(*sByPointer)[looper] = LooperEntry { looper, port };
+	(*sByToken)[port->Token()] = LooperEntry { looper, port };
+}
+
+void
+LooperRegistry::Remove(BLooper* looper)
+{
+	std::lock_guard<std::mutex> guard(sLoopersLock);
+	auto found = sByPointer->find(looper);
+	if (found == sByPointer->end())
+		return;
+	sByToken->erase(found->second.port->Token());
+	sByPointer->erase(found);
+}
+
+PortRef
+LooperRegistry::Find(const BLooper* looper)
+{
+	std::lock_guard<std::mutex> guard(sLoopersLock);
+	auto found = sByPointer->find(looper);
+	return found == sByPointer->end() ? PortRef() : found->second.port;
+}
+
+PortRef
+LooperRegistry::Find(int32 token)
+{
+	std::lock_guard<std::mutex> guard(sLoopersLock);
+	auto found = sByToken->find(token);
+	return found == sByToken->end() ? PortRef() : found->second.port;
+}
+
+BLooper*
+LooperRegistry::LooperFor(int32 token)
+{
+	std::lock_guard<std::mutex> guard(sLoopersLock);
+	auto found = sByToken->find(token);
+	return found == sByToken->end() ? NULL : found->second.looper;
+}
+
+BLooper*
+LooperRegistry::LooperForThread(thread_id thread)
+{
+	if (thread < 0)
+		return NULL;
+	std::lock_guard<std::mutex> guard(sLoopersLock);
+	for (auto& entry : *sByPointer) {
+		if (entry.second.port->Thread() == thread)
+			return entry.second.looper;
+	}
+	return NULL;
+}
+
+int32
+LooperRegistry::CountLoopers()
+{
+	std::lock_guard<std::mutex> guard(sLoopersLock);
+	return (int32)sByPointer->size();
+}
+
+int32
+HandlerTokens::Register(BHandler* handler)
+{
+	std::lock_guard<std::mutex> guard(sHandlersLock);
+	int32 token = sNextToken++;
+	(*sHandlers)[token] = handler;
+	return token;
+}
+
+void
+HandlerTokens::Unregister(int32 token)
+{
+	std::lock_guard<std::mutex> guard(sHandlersLock);
+	sHandlers->erase(token);
+}
+
+BHandler*
+HandlerTokens::FindInLooper(int32 token, const BLooper* looper)
+{
+	std::lock_guard<std::mutex> guard(sHandlersLock);
+	auto found = sHandlers->find(token);
+	if (found == sHandlers->end() || HandlerAccess::Looper(found->second) != looper)
+		return NULL;
+	return found->second;
+}
+
+BLooper*
+HandlerTokens::LooperOf(const BHandler* handler)
+{
+	std::lock_guard<std::mutex> guard(sHandlersLock);
+	return HandlerAccess::Looper(handler);
+}
+
+void
+HandlerTokens::SetLooper(BHandler* handler, BLooper* looper)
+{
+	std::lock_guard<std::mutex> guard(sHandlersLock);
+	HandlerAccess::SetLooper(handler, looper);
+}
+
+} // namespace BPrivate
