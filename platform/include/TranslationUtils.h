@@ -1,0 +1,25 @@
+// BTranslationUtils: loading pictures (PNG, JPEG) from files, streams and the application's
+// resources into new B_RGBA32 bitmaps. The caller owns the bitmap; NULL means no picture.
+#ifndef _TRANSLATION_UTILS_H
+#define _TRANSLATION_UTILS_H
+
+#include <SupportDefs.h>
+
+class BBitmap;
+class BPositionIO;
+class BTranslatorRoster;
+
+// Type code of resources that hold a picture in one of the formats read here.
+#define B_TRANSLATOR_BITMAP 'bits'
+
+class BTranslationUtils {
+public:
+	// Reads the stream from its current position to its end.
+	static BBitmap* GetBitmap(BPositionIO* stream, BTranslatorRoster* use = NULL);
+	static BBitmap* GetBitmapFile(const char* path, BTranslatorRoster* use = NULL);
+
+private:
+	BTranslationUtils();
+};
+
+#endif // _TRANSLATION_UTILS_H

@@ -1,0 +1,77 @@
+#include <TranslationUtils.h>
+
+#include <Bitmap.h>
+#include <DataIO.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "translation/ImageDecoder.h"
+
+namespace {
+
+// Encoded pictures beyond this size are not read at all.
+const size_t kMaxEncodedSize = 64 * 1024 * 1024;
+
+bool
+ReadWholeFile(const char* path, std::vector<uint8>* out)
+{
+	int fd = open(path, O_RDONLY | O_CLOEXEC);
+	if (fd < 0)
+		return false;
+	struct stat st;
+	if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (uint64)st.st_size > kMaxEncodedSize) {
+		close(fd);
+		return false;
+	}
+	out->resize((size_t)st.st_size);
+	size_t done = 0;
+	while (done < out->size()) {
+		ssize_t n = read(fd, out->data() + done, out->size() - done);
+		if (n < 0 && errno == EINTR)
+			continue;
+		if (n <= 0)
+			break;
+		done += (size_t)n;
+	}
+	close(fd);
+	out->resize(done);
+	return true;
+}
+
+} // namespace
+
+BBitmap*
+BTranslationUtils::GetBitmapFile(const char* path, BTranslatorRoster*)
+{
+	if (path == NULL || path[0] == '\0')
+		return NULL;
+	std::vector<uint8> data;
+	if (!ReadWholeFile(path, &data))
+		return NULL;
+	return BPrivate::decode_image(data.data(), data.size());
+}
+
+BBitmap*
+BTranslationUtils::GetBitmap(BPositionIO* stream, BTranslatorRoster*)
+{
+	if (stream == NULL)
+		return NULL;
+	std::vector<uint8> data;
+	uint8 buffer[16384];
+	for (;;) {
+		ssize_t n = stream->Read(buffer, sizeof(buffer));
+		if (n < 0)
+			return NULL;
+		if (n == 0)
+			break;
+		if (data.size() + (size_t)n > kMaxEncodedSize)
+			return NULL;
+		data.insert(data.end(), buffer, buffer + n);
+	}
+	return BPrivate::decode_image(data.data(), data.size());
+}
