@@ -1,0 +1,60 @@
+#include "platform/storage/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+TempFolder::TempFolder()
+{
+	char pattern[] = "/tmp/kelm-storage-XXXXXX";
+	const char* made = mkdtemp(pattern);
+	EXPECT_NE(made, nullptr);
+	fPath = made != nullptr ? made : "/tmp";
+}
+
+TempFolder::~TempFolder()
+{
+	if (fPath == "/tmp")
+		return;
+	std::error_code error;
+	// Give back write permission first: tests make folders read-only on purpose.
+	for (auto& entry : std::filesystem::recursive_directory_iterator(fPath, error)) {
+		if (entry.is_directory(error) && !entry.is_symlink(error))
+			std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+				std::filesystem::perm_options::add, error);
+	}
+	std::filesystem::permissions(fPath, std::filesystem::perms::owner_all,
+		std::filesystem::perm_options::add, error);
+	std::filesystem::remove_all(fPath, error);
+}
+
+std::string
+TempFolder::Make(const std::string& relative) const
+{
+	std::string path = fPath + "/" + relative;
+	std::filesystem::create_directories(path);
+	return path;
+}
+
+std::string
+TempFolder::Write(const std::string& relative, const std::string& content) const
+{
+	std::string path = fPath + "/" + relative;
+	std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+	std::ofstream out(path, std::ios::binary);
+	out << content;
+	return path;
+}
+
+std::string
+TempFolder::Read(const std::string& path)
+{
+	std::ifstream in(path, std::ios::binary);
+	std::stringstream buffer;
+	buffer << in.rdbuf();
+	return buffer.str();
+}
