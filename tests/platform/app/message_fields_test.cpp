@@ -310,3 +310,45 @@ TEST(MessageFields, RenameKeepsValues)
 }
 
 } // namespace
+
+#include <Looper.h>
+#include <Messenger.h>
+
+namespace {
+
+TEST(MessageFields, MessengersSurviveFlattening)
+{
+	BLooper* looper = new BLooper("message target");
+	looper->Run();
+	BMessenger target(NULL, looper);
+	ASSERT_TRUE(target.IsValid());
+
+	BMessage m('msng');
+	ASSERT_EQ(m.AddMessenger("target", target), B_OK);
+	ASSERT_EQ(m.AddMessenger("target", BMessenger()), B_OK);
+	ssize_t size = m.FlattenedSize();
+	std::string flat((size_t)size, '\0');
+	ASSERT_EQ(m.Flatten(flat.data(), size), B_OK);
+	BMessage copy;
+	ASSERT_EQ(copy.Unflatten(flat.data(), size), B_OK);
+
+	BMessenger found, invalid;
+	ASSERT_EQ(copy.FindMessenger("target", &found), B_OK);
+	ASSERT_EQ(copy.FindMessenger("target", 1, &invalid), B_OK);
+	EXPECT_TRUE(found == target);
+	EXPECT_TRUE(found.IsValid());
+	BLooper* reached = NULL;
+	found.Target(&reached);
+	EXPECT_EQ(reached, looper);
+	EXPECT_FALSE(invalid.IsValid());
+	EXPECT_EQ(copy.FindMessenger("target", 2, &found), B_BAD_INDEX);
+
+	ASSERT_EQ(copy.ReplaceMessenger("target", BMessenger()), B_OK);
+	ASSERT_EQ(copy.FindMessenger("target", &found), B_OK);
+	EXPECT_FALSE(found.IsValid());
+
+	looper->Lock();
+	looper->Quit();
+}
+
+} // namespace
