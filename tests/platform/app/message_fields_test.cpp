@@ -352,3 +352,45 @@ TEST(MessageFields, MessengersSurviveFlattening)
 }
 
 } // namespace
+
+#include <Entry.h>
+
+namespace {
+
+TEST(MessageFields, RefsRoundTripAndPrintAsPaths)
+{
+	entry_ref first(0, 0, "main.cpp");
+	ASSERT_EQ(first.set_directory_path("/tmp"), B_OK);
+	entry_ref second(0, 0, "Makefile");
+	ASSERT_EQ(second.set_directory_path("/"), B_OK);
+
+	BMessage m('RREF');
+	ASSERT_EQ(m.AddRef("refs", &first), B_OK);
+	ASSERT_EQ(m.AddRef("refs", &second), B_OK);
+	EXPECT_EQ(m.AddRef("refs", NULL), B_BAD_VALUE);
+	ssize_t size = m.FlattenedSize();
+	std::string flat((size_t)size, '\0');
+	ASSERT_EQ(m.Flatten(flat.data(), size), B_OK);
+	BMessage copy;
+	ASSERT_EQ(copy.Unflatten(flat.data(), size), B_OK);
+
+	entry_ref found;
+	ASSERT_EQ(copy.FindRef("refs", 1, &found), B_OK);
+	EXPECT_TRUE(found == second);
+	ASSERT_EQ(copy.FindRef("refs", &found), B_OK);
+	EXPECT_TRUE(found == first);
+	EXPECT_STREQ(found.name, "main.cpp");
+	EXPECT_STREQ(found.directory_path(), "/tmp");
+	EXPECT_EQ(copy.FindRef("refs", 2, &found), B_BAD_INDEX);
+	EXPECT_EQ(m.AddData("refs", B_REF_TYPE, "junk", 4, false), B_BAD_VALUE);
+
+	testing::internal::CaptureStdout();
+	copy.PrintToStream();
+	fflush(stdout);
+	EXPECT_EQ(testing::internal::GetCapturedStdout(),
+		"BMessage('RREF') {\n"
+		"        refs = RREF(2) /tmp/main.cpp, /Makefile\n"
+		"}\n");
+}
+
+} // namespace
