@@ -1,3 +1,4 @@
+#include <Autolock.h>
 #include <Locker.h>
 #include <OS.h>
 
@@ -110,6 +111,49 @@ TEST(Locker, CountersUnderContention)
 	for (thread_id t : threads)
 		wait_for_thread(t, NULL);
 	EXPECT_EQ(kThreads * kRounds, context.counter);
+}
+
+TEST(Locker, DeletionWakesWaitersWithAFailure)
+{
+	BLocker* locker = new BLocker("doomed");
+	ASSERT_TRUE(locker->Lock());
+	struct Waiter {
+		BLocker* locker;
+		std::atomic<int> result { -1 };
+	} waiter { locker };
+	thread_id thread = spawn_thread(
+		[](void* data) -> status_t {
+			Waiter* w = static_cast<Waiter*>(data);
+			w->result = w->locker->Lock() ? 1 : 0;
+			return B_OK;
+		},
+		"waiter", B_NORMAL_PRIORITY, &waiter);
+	resume_thread(thread);
+	while (locker->CountLockRequests() < 2)
+		snooze(1000);
+	delete locker;
+	wait_for_thread(thread, NULL);
+	EXPECT_EQ(0, waiter.result.load());
+}
+
+TEST(Autolock, UnlocksAtScopeEndOrEarly)
+{
+	BLocker locker;
+	{
+		BAutolock lock(locker);
+		EXPECT_TRUE(lock.IsLocked());
+		EXPECT_EQ(1, locker.CountLocks());
+		lock.Unlock();
+		EXPECT_FALSE(lock.IsLocked());
+		EXPECT_EQ(0, locker.CountLocks());
+	}
+	{
+		BAutolock lock(&locker);
+		EXPECT_TRUE(locker.IsLocked());
+	}
+	EXPECT_FALSE(locker.IsLocked());
+	BAutolock none((BLocker*)NULL);
+	EXPECT_FALSE(none.IsLocked());
 }
 
 } // namespace
