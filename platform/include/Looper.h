@@ -80,7 +80,6 @@ private:
 	// Dispatches until the looper quits; deletes the looper at the end when asked to.
 	void _Loop(bool deleteWhenDone);
 	void _Dispatch(BMessage* message);
-	status_t _Post(BMessage* message, BHandler* handler, BHandler* replyTo);
 
 	std::shared_ptr<BPrivate::LooperPort> fPort;
 	std::vector<BHandler*> fHandlers;

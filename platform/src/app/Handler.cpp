@@ -88,11 +88,11 @@ BHandler::LockLooperWithTimeout(bigtime_t timeout)
 	BLooper* looper = Looper();
 	if (looper == NULL)
 		return B_BAD_VALUE;
-	status_t status = looper->LockWithTimeout(timeout);
+	status_t status = BPrivate::LockLooper(looper, timeout);
 	if (status != B_OK)
 		return status;
 	if (Looper() != looper) {
-		looper->Unlock();
+		BPrivate::UnlockLooper(looper);
 		return B_MISMATCHED_VALUES;
 	}
 	return B_OK;
@@ -103,7 +103,7 @@ BHandler::UnlockLooper()
 {
 	BLooper* looper = Looper();
 	if (looper != NULL)
-		looper->Unlock();
+		BPrivate::UnlockLooper(looper);
 }
 
 void

@@ -64,44 +64,21 @@ BLooper::~BLooper()
 	port->Lock()->Kill();
 }
 
-status_t
-BLooper::PostMessage(uint32 command)
-{
-	BMessage message(command);
-	return _Post(&message, NULL, NULL);
-}
+namespace {
 
+// Posting must work on a pointer that may be stale, so it never calls a member of looper.
 status_t
-BLooper::PostMessage(BMessage* message)
+PostTo(BLooper* looper, BMessage* message, BHandler* handler, BHandler* replyTo)
 {
-	return _Post(message, NULL, NULL);
-}
-
-status_t
-BLooper::PostMessage(uint32 command, BHandler* handler, BHandler* replyTo)
-{
-	BMessage message(command);
-	return _Post(&message, handler, replyTo);
-}
-
-status_t
-BLooper::PostMessage(BMessage* message, BHandler* handler, BHandler* replyTo)
-{
-	return _Post(message, handler, replyTo);
-}
-
-status_t
-BLooper::_Post(BMessage* message, BHandler* handler, BHandler* replyTo)
-{
-	// Nothing of this object is touched before the registry says it exists.
-	PortRef port = LooperRegistry::Find(this);
+	// Nothing of the looper is touched before the registry says it exists.
+	PortRef port = LooperRegistry::Find(looper);
 	if (!port)
 		return B_BAD_PORT_ID;
 	if (message == NULL)
 		return B_BAD_VALUE;
 	int32 target = -1;
 	if (handler != NULL) {
-		if (HandlerTokens::LooperOf(handler) != this)
+		if (HandlerTokens::LooperOf(handler) != looper)
 			return B_MISMATCHED_VALUES;
 		target = HandlerAccess::Token(handler);
 	}
@@ -109,6 +86,34 @@ BLooper::_Post(BMessage* message, BHandler* handler, BHandler* replyTo)
 	MessagePrivate(copy).SetTargetToken(target);
 	MessengerPrivate::SetReplyTo(copy, replyTo);
 	return MessengerPrivate::Deliver(port, copy);
+}
+
+} // namespace
+
+status_t
+BLooper::PostMessage(uint32 command)
+{
+	BMessage message(command);
+	return PostTo(this, &message, NULL, NULL);
+}
+
+status_t
+BLooper::PostMessage(BMessage* message)
+{
+	return PostTo(this, message, NULL, NULL);
+}
+
+status_t
+BLooper::PostMessage(uint32 command, BHandler* handler, BHandler* replyTo)
+{
+	BMessage message(command);
+	return PostTo(this, &message, handler, replyTo);
+}
+
+status_t
+BLooper::PostMessage(BMessage* message, BHandler* handler, BHandler* replyTo)
+{
+	return PostTo(this, message, handler, replyTo);
 }
 
 void
@@ -284,25 +289,19 @@ BLooper::QuitRequested()
 bool
 BLooper::Lock()
 {
-	return LockWithTimeout(B_INFINITE_TIMEOUT) == B_OK;
+	return BPrivate::LockLooper(this, B_INFINITE_TIMEOUT) == B_OK;
 }
 
 status_t
 BLooper::LockWithTimeout(bigtime_t timeout)
 {
-	PortRef port = LooperRegistry::Find(this);
-	if (!port)
-		return B_BAD_VALUE;
-	// The port keeps the lock alive even if the looper is deleted while we wait.
-	return port->Lock()->Lock(timeout);
+	return BPrivate::LockLooper(this, timeout);
 }
 
 void
 BLooper::Unlock()
 {
-	PortRef port = LooperRegistry::Find(this);
-	if (port)
-		port->Lock()->Unlock();
+	BPrivate::UnlockLooper(this);
 }
 
 bool

@@ -92,6 +92,24 @@ LooperRegistry::CountLoopers()
 	return (int32)sByPointer->size();
 }
 
+status_t
+LockLooper(const BLooper* looper, bigtime_t timeout)
+{
+	PortRef port = LooperRegistry::Find(looper);
+	if (!port)
+		return B_BAD_VALUE;
+	// The port keeps the lock alive even if the looper is deleted while we wait.
+	return port->Lock()->Lock(timeout);
+}
+
+void
+UnlockLooper(const BLooper* looper)
+{
+	PortRef port = LooperRegistry::Find(looper);
+	if (port)
+		port->Lock()->Unlock();
+}
+
 int32
 HandlerTokens::Register(BHandler* handler)
 {

@@ -55,6 +55,12 @@ public:
 	static int32 CountLoopers();
 };
 
+// Locking and posting by pointer, for pointers that may be stale: nothing is touched before
+// the registry says the looper exists. Free functions, so that no member call (and no
+// sanitizer type check) ever reads a deleted object.
+status_t LockLooper(const BLooper* looper, bigtime_t timeout);
+void UnlockLooper(const BLooper* looper);
+
 // Handler tokens. A token is never reused.
 class HandlerTokens {
 public:

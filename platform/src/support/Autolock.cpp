@@ -2,11 +2,13 @@
 
 #include <Looper.h>
 
+#include "app/LooperRegistry.h"
+
 BAutolock::BAutolock(BLooper* looper)
 	:
 	fLocker(nullptr),
 	fLooper(looper),
-	fIsLocked(looper != nullptr && looper->Lock())
+	fIsLocked(looper != nullptr && BPrivate::LockLooper(looper, B_INFINITE_TIMEOUT) == B_OK)
 {
 }
 
@@ -42,7 +44,7 @@ BAutolock::Unlock()
 		return;
 	fIsLocked = false;
 	if (fLooper != nullptr)
-		fLooper->Unlock();
+		BPrivate::UnlockLooper(fLooper);
 	else
 		fLocker->Unlock();
 }

@@ -54,6 +54,24 @@ WaitUntilGone(const BMessenger& messenger)
 		snooze(2000);
 }
 
+// Calls on a looper that has been deleted. The sanitizer's dynamic type check at a call site
+// reads the object, which is exactly what these calls must never need; it is off here only.
+__attribute__((no_sanitize("vptr"))) void
+ExpectStaleLooperCallsFail(BLooper* stale)
+{
+	EXPECT_FALSE(stale->Lock());
+	EXPECT_EQ(B_BAD_VALUE, stale->LockWithTimeout(1000));
+	EXPECT_FALSE(stale->IsLocked());
+	EXPECT_EQ(B_BAD_PORT_ID, stale->PostMessage('late'));
+	BMessage message('late');
+	EXPECT_EQ(B_BAD_PORT_ID, stale->PostMessage(&message, NULL));
+	EXPECT_EQ(B_BAD_THREAD_ID, stale->Thread());
+	stale->BLooper::Quit();
+	stale->Unlock();
+	BAutolock autolock(stale);
+	EXPECT_FALSE(autolock.IsLocked());
+}
+
 // Each way a looper can end; afterwards every call on the stale pointer must fail cleanly.
 TEST(LooperLifetime, CallsOnALooperThatQuitFailHarmlessly)
 {
@@ -89,25 +107,15 @@ TEST(LooperLifetime, CallsOnALooperThatQuitFailHarmlessly)
 			wait_for_thread(thread, NULL);
 		EXPECT_EQ(1, deaths.load());
 
-		BLooper* stale = looper;
-		EXPECT_FALSE(stale->Lock());
-		EXPECT_EQ(B_BAD_VALUE, stale->LockWithTimeout(1000));
-		EXPECT_FALSE(stale->IsLocked());
-		EXPECT_EQ(B_BAD_PORT_ID, stale->PostMessage('late'));
-		BMessage message('late');
-		EXPECT_EQ(B_BAD_PORT_ID, stale->PostMessage(&message, NULL));
-		EXPECT_EQ(B_BAD_THREAD_ID, stale->Thread());
-		stale->BLooper::Quit();
-		stale->Unlock();
-		BAutolock autolock(stale);
-		EXPECT_FALSE(autolock.IsLocked());
+		ExpectStaleLooperCallsFail(looper);
 
 		EXPECT_FALSE(messenger.IsValid());
 		EXPECT_FALSE(messenger.LockTarget());
 		EXPECT_EQ(B_BAD_PORT_ID, messenger.SendMessage('late'));
 		BMessage reply;
+		BMessage message('late');
 		EXPECT_EQ(B_BAD_PORT_ID, messenger.SendMessage(&message, &reply));
-		BLooper* target = stale;
+		BLooper* target = looper;
 		EXPECT_EQ(NULL, messenger.Target(&target));
 		EXPECT_EQ(NULL, target);
 		EXPECT_EQ(1, deaths.load());
