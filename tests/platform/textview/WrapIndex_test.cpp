@@ -156,53 +156,69 @@ TEST(WrapIndexTest, LaysOutOnlyWhatIsAsked)
 	EXPECT_EQ(2001, wrap.CountVisualLines());
 }
 
-// Edits re-wrap laid-out lines incrementally; the result must equal a layout from scratch.
+// Edits re-wrap laid-out lines incrementally; the result must equal a layout from scratch,
+// and y positions must stay the sum of the heights above.
 TEST(WrapIndexTest, EditsMatchAFreshLayout)
 {
 	struct Case {
 		const char* name;
 		const char* alphabet;
 		float width;
+		int32 length;
 	};
 	const Case cases[] = {
-		{"words", "aaaabbc  ", 120},
-		{"long words and tabs", "aaaaaaaaaaab\t", 70},
-		{"lines", "abc \n", 60},
+		{"words", "aaaabbc  ", 120, 3000},
+		{"long words and tabs", "aaaaaaaaaaab\t", 70, 3000},
+		// Words just wider than the line, split and joined again by edits.
+		{"words just wider than the line", "aaaaab ", 60, 3000},
+		{"lines", "abc \n", 60, 3000},
+		// More wrapped lines than the break cache holds: edits meet evicted layouts.
+		{"many wrapped lines", "abcd efgh\n\n", 40, 40000},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);
 		std::mt19937 random(5);
 		int alphabetLength = strlen(c.alphabet);
 		std::string text;
-		for (int i = 0; i < 3000; i++)
+		for (int i = 0; i < c.length; i++)
 			text += c.alphabet[random() % alphabetLength];
 		TextEngine engine;
-		Configure(engine.Wrap(), c.width);
+		WrapIndex& wrap = engine.Wrap();
+		Configure(wrap, c.width);
 		ASSERT_EQ(B_OK, engine.SetText(text.data(), text.size()));
-		engine.Wrap().LayOutAll();
+		wrap.LayOutAll();
 		for (int i = 0; i < 1500; i++) {
 			int32 length = engine.Length();
-			if (random() % 2 == 0 || length == 0) {
+			int kind = random() % 9;
+			if (kind < 4 || length == 0) {
 				int32 offset = random() % (length + 1);
 				std::string bytes(1 + random() % 3, ' ');
 				for (char& byte : bytes)
 					byte = c.alphabet[random() % alphabetLength];
 				ASSERT_EQ(B_OK, engine.Insert(offset, bytes.data(), bytes.size()));
-			} else {
+			} else if (kind < 8) {
 				int32 from = random() % length;
 				int32 to = std::min(length, from + 1 + (int32)(random() % 4));
 				ASSERT_EQ(B_OK, engine.Remove(from, to));
+			} else {
+				int32 line = random() % engine.Lines().CountLines();
+				ASSERT_EQ(B_OK, wrap.SetLineHeight(line, 10 + random() % 3 * 7.5f));
 			}
 			if (i % 50 != 0)
 				continue;
 			WrapIndex fresh(engine.Buffer(), engine.Lines());
 			Configure(fresh, c.width);
 			fresh.LayOutAll();
-			WrapIndex& wrap = engine.Wrap();
 			ASSERT_TRUE(wrap.IsExact());
 			ASSERT_EQ(fresh.CountVisualLines(), wrap.CountVisualLines()) << "edit " << i;
 			for (int32 v = 0; v < fresh.CountVisualLines(); v++)
 				ASSERT_EQ(fresh.VisualLineStart(v), wrap.VisualLineStart(v)) << "line " << v;
+			float y = 0;
+			for (int32 line = 0; line < engine.Lines().CountLines(); line++) {
+				ASSERT_EQ(y, wrap.VisualLineTop(wrap.FirstVisualLine(line))) << "line " << line;
+				y += wrap.CountVisualLines(line) * wrap.LineHeight(line);
+			}
+			ASSERT_EQ(y, wrap.TextHeight());
 		}
 	}
 }

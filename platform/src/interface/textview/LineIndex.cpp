@@ -3,14 +3,31 @@
 #include "interface/textview/TextBuffer.h"
 
 #include <string.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <vector>
 
 namespace BPrivate {
 
 status_t LineIndex::_Scan(const char* text, int32 length, int32 base)
 {
+	int32 i = 0;
+#ifdef __SSE2__
+	// Source lines are short: testing 16 bytes at a time beats a memchr call per line.
+	const __m128i newlines = _mm_set1_epi8('\n');
+	for (; i + 16 <= length; i += 16) {
+		__m128i block = _mm_loadu_si128((const __m128i*)(text + i));
+		uint32 mask = (uint32)_mm_movemask_epi8(_mm_cmpeq_epi8(block, newlines));
+		while (mask != 0) {
+			if (!fStarts.AppendStart(base + i + __builtin_ctz(mask) + 1))
+				return B_NO_MEMORY;
+			mask &= mask - 1;
+		}
+	}
+#endif
 	const char* end = text + length;
-	const char* p = text;
+	const char* p = text + i;
 	while (p < end) {
 		const char* newline = (const char*)memchr(p, '\n', end - p);
 		if (newline == nullptr)
@@ -22,17 +39,35 @@ status_t LineIndex::_Scan(const char* text, int32 length, int32 base)
 	return B_OK;
 }
 
-status_t LineIndex::Build(const char* text, int32 length)
+void LineIndex::BeginBuild(int32 expectedLength)
 {
 	// Source files average 30 to 60 bytes a line: reserving for 40 avoids most regrowth
 	// without overshooting the memory budget much.
-	fStarts.BeginBuild(length / 40 + 16);
-	status_t status = _Scan(text, length, 0);
-	if (status == B_OK && !fStarts.EndBuild(length))
-		status = B_NO_MEMORY;
+	fStarts.BeginBuild(expectedLength / 40 + 16);
+}
+
+status_t LineIndex::AddChunk(const char* bytes, int32 length, int32 offset)
+{
+	status_t status = _Scan(bytes, length, offset);
 	if (status != B_OK)
 		fStarts.Reset();
 	return status;
+}
+
+status_t LineIndex::EndBuild(int32 length)
+{
+	if (!fStarts.EndBuild(length)) {
+		fStarts.Reset();
+		return B_NO_MEMORY;
+	}
+	return B_OK;
+}
+
+status_t LineIndex::Build(const char* text, int32 length)
+{
+	BeginBuild(length);
+	status_t status = AddChunk(text, length, 0);
+	return status == B_OK ? EndBuild(length) : status;
 }
 
 status_t LineIndex::Build(const TextBuffer& text)
@@ -40,19 +75,12 @@ status_t LineIndex::Build(const TextBuffer& text)
 	int32 length = text.Length();
 	int32 gap = text.GapStart();
 	std::string scratch;
-	fStarts.BeginBuild(length / 40 + 16);
+	BeginBuild(length);
 	// The two sides of the gap are scanned where they lie.
-	const char* before = text.Span(0, gap, scratch);
-	status_t status = _Scan(before, gap, 0);
-	if (status == B_OK) {
-		const char* after = text.Span(gap, length - gap, scratch);
-		status = _Scan(after, length - gap, gap);
-	}
-	if (status == B_OK && !fStarts.EndBuild(length))
-		status = B_NO_MEMORY;
-	if (status != B_OK)
-		fStarts.Reset();
-	return status;
+	status_t status = AddChunk(text.Span(0, gap, scratch), gap, 0);
+	if (status == B_OK)
+		status = AddChunk(text.Span(gap, length - gap, scratch), length - gap, gap);
+	return status == B_OK ? EndBuild(length) : status;
 }
 
 status_t LineIndex::Inserted(int32 offset, const char* data, int32 length, int32* addedLines)

@@ -15,9 +15,14 @@ class LineIndex {
 public:
 	LineIndex() = default;
 
-	// Rebuilds from the whole text (one memchr scan).
+	// Rebuilds from the whole text (one scan).
 	status_t Build(const TextBuffer& text);
 	status_t Build(const char* text, int32 length);
+	// The same in pieces, as the text is read: the bytes of each chunk in text order, at
+	// offset in the text. A failed build leaves the index of an empty text.
+	void BeginBuild(int32 expectedLength);
+	status_t AddChunk(const char* bytes, int32 length, int32 offset);
+	status_t EndBuild(int32 length);
 
 	// The text changed: length bytes (data) went in at offset; returns the number of line
 	// starts added through addedLines.

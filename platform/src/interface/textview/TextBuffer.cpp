@@ -1,8 +1,10 @@
 #include "interface/textview/TextBuffer.h"
 
 #include <errno.h>
+#include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace BPrivate {
@@ -10,6 +12,23 @@ namespace BPrivate {
 static const int32 kMinGap = 256;
 static const int32 kMaxGap = 8 * 1024 * 1024;
 static const int32 kMaxLength = INT32_MAX - kMaxGap - 1;
+
+// Big texts fault their pages in 2 MB at a time where the system allows it: loading 50 MB
+// spends most of its time in page faults otherwise.
+static char* allocate_text(size_t bytes)
+{
+	char* data = (char*)malloc(bytes);
+#ifdef MADV_HUGEPAGE
+	const uintptr_t kHugePage = 2 * 1024 * 1024;
+	if (data != nullptr && bytes >= 4 * kHugePage) {
+		uintptr_t start = ((uintptr_t)data + kHugePage - 1) & ~(kHugePage - 1);
+		uintptr_t end = ((uintptr_t)data + bytes) & ~(kHugePage - 1);
+		if (end > start)
+			madvise((void*)start, end - start, MADV_HUGEPAGE);
+	}
+#endif
+	return data;
+}
 
 TextBuffer::TextBuffer()
 	:
@@ -43,7 +62,7 @@ status_t TextBuffer::SetText(const char* data, int32 length)
 	if (length < 0 || length > kMaxLength || (length > 0 && data == nullptr))
 		return B_BAD_VALUE;
 	int32 gap = _GapFor(length) / 4 + 1;
-	char* buffer = (char*)malloc((size_t)length + gap);
+	char* buffer = allocate_text((size_t)length + gap);
 	if (buffer == nullptr)
 		return B_NO_MEMORY;
 	if (length > 0)
@@ -57,17 +76,21 @@ status_t TextBuffer::SetText(const char* data, int32 length)
 	return B_OK;
 }
 
-status_t TextBuffer::SetTextFromFile(int fd, off_t offset, int32 length)
+status_t TextBuffer::SetTextFromFile(int fd, off_t offset, int32 length,
+	const ChunkFunction& chunkRead)
 {
 	if (fd < 0 || offset < 0 || length < 0 || length > kMaxLength)
 		return B_BAD_VALUE;
 	int32 gap = _GapFor(length) / 4 + 1;
-	char* buffer = (char*)malloc((size_t)length + gap);
+	char* buffer = allocate_text((size_t)length + gap);
 	if (buffer == nullptr)
 		return B_NO_MEMORY;
+	// Chunks small enough to still be in the cache when chunkRead looks at them.
+	const int32 kChunk = 512 * 1024;
 	int32 done = 0;
 	while (done < length) {
-		ssize_t bytes = pread(fd, buffer + done, length - done, offset + done);
+		int32 want = length - done < kChunk ? length - done : kChunk;
+		ssize_t bytes = pread(fd, buffer + done, want, offset + done);
 		if (bytes < 0) {
 			if (errno == EINTR)
 				continue;
@@ -76,6 +99,13 @@ status_t TextBuffer::SetTextFromFile(int fd, off_t offset, int32 length)
 		}
 		if (bytes == 0)
 			break;
+		if (chunkRead) {
+			status_t status = chunkRead(buffer + done, (int32)bytes, done);
+			if (status != B_OK) {
+				free(buffer);
+				return status;
+			}
+		}
 		done += (int32)bytes;
 	}
 	free(fData);

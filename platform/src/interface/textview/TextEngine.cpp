@@ -8,9 +8,9 @@ TextEngine::TextEngine()
 {
 }
 
-status_t TextEngine::_Loaded(const RunStyle* style)
+status_t TextEngine::_Loaded(const RunStyle* style, bool indexed)
 {
-	status_t status = fLines.Build(fBuffer);
+	status_t status = indexed ? B_OK : fLines.Build(fBuffer);
 	if (status != B_OK) {
 		// Keep the parts in step even when the index could not be built.
 		fBuffer.SetText("", 0);
@@ -27,15 +27,25 @@ status_t TextEngine::SetText(const char* data, int32 length, const RunStyle* sty
 	status_t status = fBuffer.SetText(data, length);
 	if (status != B_OK)
 		return status;
-	return _Loaded(style);
+	return _Loaded(style, false);
 }
 
 status_t TextEngine::SetTextFromFile(int fd, off_t offset, int32 length, const RunStyle* style)
 {
-	status_t status = fBuffer.SetTextFromFile(fd, offset, length);
-	if (status != B_OK)
+	// The line index is built from each chunk as it arrives, while it is still in the cache.
+	fLines.BeginBuild(length);
+	status_t status = fBuffer.SetTextFromFile(fd, offset, length,
+		[this](const char* bytes, int32 chunkLength, int32 chunkOffset) {
+			return fLines.AddChunk(bytes, chunkLength, chunkOffset);
+		});
+	if (status == B_OK)
+		status = fLines.EndBuild(fBuffer.Length());
+	if (status != B_OK) {
+		// The old text is still there: index it again.
+		fLines.Build(fBuffer);
 		return status;
-	return _Loaded(style);
+	}
+	return _Loaded(style, true);
 }
 
 status_t TextEngine::Insert(int32 offset, const char* data, int32 length, const RunStyle* style)

@@ -36,7 +36,7 @@ public:
 	size_t MemoryUsage() const;
 
 private:
-	status_t _Loaded(const RunStyle* style);
+	status_t _Loaded(const RunStyle* style, bool indexed);
 
 	TextBuffer fBuffer;
 	LineIndex fLines;

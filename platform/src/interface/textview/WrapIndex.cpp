@@ -138,7 +138,8 @@ void WrapIndex::_Content(int32 line, int32* start, int32* end) const
 {
 	*start = fLines.OffsetOf(line);
 	*end = fLines.OffsetOf(line + 1);
-	if (*end > *start && fText.ByteAt(*end - 1) == '\n')
+	// Every line but the last ends in its '\n'.
+	if (line + 1 < fLines.CountLines())
 		(*end)--;
 }
 
@@ -330,10 +331,15 @@ status_t WrapIndex::_Rebuild(bool keepHeights)
 	bool wraps = _Wraps();
 	fVisual.BeginBuild(count);
 	int32 total = 0;
+	// Lines shorter than this surely fit, at the estimated advance.
+	int32 fits = wraps ? (int32)(fWrapWidth / fAdvance) : INT32_MAX;
+	int32 start = 0;
 	for (int32 line = 0; line < count; line++) {
 		if (line > 0 && !fVisual.AppendStart(total))
 			return B_NO_MEMORY;
-		total += wraps ? _Estimate(line) : 1;
+		int32 next = fLines.OffsetOf(line + 1);
+		total += next - start <= fits ? 1 : _Estimate(line);
+		start = next;
 	}
 	if (!fVisual.EndBuild(total))
 		return B_NO_MEMORY;
