@@ -105,8 +105,6 @@ read_row(const uint8* row, color_space space, int32 first, int32 count, rgb_colo
 			case B_RGBA32: {
 				const uint8* p = row + x * 4;
 				c = make_color(p[2], p[1], p[0], p[3]);
-				if (c.alpha == 0)
-					c = B_TRANSPARENT_COLOR;
 				break;
 			}
 			case B_RGB32: {
@@ -117,8 +115,6 @@ read_row(const uint8* row, color_space space, int32 first, int32 count, rgb_colo
 			case B_RGBA32_BIG: {
 				const uint8* p = row + x * 4;
 				c = make_color(p[1], p[2], p[3], p[0]);
-				if (c.alpha == 0)
-					c = B_TRANSPARENT_COLOR;
 				break;
 			}
 			case B_RGB32_BIG: {
@@ -178,7 +174,6 @@ read_row(const uint8* row, color_space space, int32 first, int32 count, rgb_colo
 void
 write_row(const rgb_color* in, int32 count, color_space space, uint8* row, int32 first)
 {
-	const color_map* map = space == B_CMAP8 ? system_colors() : nullptr;
 	for (int32 i = 0; i < count; i++) {
 		int32 x = first + i;
 		rgb_color c = in[i];
@@ -241,8 +236,7 @@ write_row(const rgb_color* in, int32 count, color_space space, uint8* row, int32
 				if (transparent) {
 					row[x] = B_TRANSPARENT_MAGIC_CMAP8;
 				} else {
-					row[x] = map->index_map[((c.red >> 3) << 10) | ((c.green >> 3) << 5)
-						| (c.blue >> 3)];
+					row[x] = nearest_system_color(c.red, c.green, c.blue);
 				}
 				break;
 			case B_GRAY8:

@@ -6,10 +6,14 @@
 
 namespace BPrivate {
 
+// The system colour map's entry nearest to a colour (GraphicsDefs.cpp).
+uint8 nearest_system_color(uint8 red, uint8 green, uint8 blue);
+
 // Whether pixels of the space can be read (and written) by the functions below.
 bool can_convert(color_space space);
-// Pixels [first, first + count) of a row in `space`; transparent pixels (alpha 0, the
-// transparent magic values, CMAP8 index 255) come out as B_TRANSPARENT_COLOR.
+// Pixels [first, first + count) of a row in `space`. Transparent pixels come out with
+// alpha 0: RGBA pixels keep their colour, the transparent magic values and CMAP8 index
+// 255 become B_TRANSPARENT_COLOR.
 void read_row(const uint8* row, color_space space, int32 first, int32 count, rgb_color* out);
 // Writes `count` pixels at pixel `first` of a row in `space`; transparent colours
 // become the space's transparent value.

@@ -102,12 +102,12 @@ build_map()
 		map->color_list[kExtraBase + i] = kExtras[i];
 	map->color_list[B_TRANSPARENT_MAGIC_CMAP8] = B_TRANSPARENT_COLOR;
 
+	// An RGB15 value stands for the colours whose top five bits it holds (c >> 3); the
+	// middle of that range finds the entry most of them are nearest to.
+	auto middle = [](int v5) { return v5 == 31 ? 255 : (v5 << 3) + 3; };
 	for (int i = 0; i < 32768; i++) {
-		int r5 = (i >> 10) & 31;
-		int g5 = (i >> 5) & 31;
-		int b5 = i & 31;
-		map->index_map[i] = nearest_index(*map, (r5 << 3) | (r5 >> 2), (g5 << 3) | (g5 >> 2),
-			(b5 << 3) | (b5 >> 2));
+		map->index_map[i] = nearest_index(*map, middle((i >> 10) & 31), middle((i >> 5) & 31),
+			middle(i & 31));
 	}
 	for (int i = 0; i < 255; i++) {
 		const rgb_color& c = map->color_list[i];
@@ -118,6 +118,17 @@ build_map()
 }
 
 } // namespace
+
+namespace BPrivate {
+
+// The exact nearest entry of the system map, without the 15-bit rounding of index_map.
+uint8
+nearest_system_color(uint8 red, uint8 green, uint8 blue)
+{
+	return nearest_index(*system_colors(), red, green, blue);
+}
+
+} // namespace BPrivate
 
 const color_map*
 system_colors()

@@ -162,6 +162,8 @@ Painter::_ApplyClip()
 {
 	if (!fClipDirty || fCairo == nullptr)
 		return;
+	// Shapes build their path before they are clipped: keep it.
+	cairo_path_t* path = cairo_copy_path(fCairo);
 	cairo_reset_clip(fCairo);
 	if (!fClipAll) {
 		cairo_new_path(fCairo);
@@ -172,6 +174,10 @@ Painter::_ApplyClip()
 		}
 		cairo_clip(fCairo);
 	}
+	cairo_new_path(fCairo);
+	if (path->status == CAIRO_STATUS_SUCCESS)
+		cairo_append_path(fCairo, path);
+	cairo_path_destroy(path);
 	fClipDirty = false;
 }
 
@@ -457,9 +463,10 @@ Painter::_SoftwarePaint(const DeviceBox& box, const pattern& p,
 				rg = std::min<int32>(rg, da);
 				rb = std::min<int32>(rb, da);
 			}
-			int32 outR = dr + ((rr - dr) * (int32)coverage + 127) / 255;
-			int32 outG = dg + ((rg - dg) * (int32)coverage + 127) / 255;
-			int32 outB = db + ((rb - db) * (int32)coverage + 127) / 255;
+			int32 keep = 255 - (int32)coverage;
+			int32 outR = (dr * keep + rr * (int32)coverage + 127) / 255;
+			int32 outG = (dg * keep + rg * (int32)coverage + 127) / 255;
+			int32 outB = (db * keep + rb * (int32)coverage + 127) / 255;
 			d[x] = (da << 24) | ((uint32)outR << 16) | ((uint32)outG << 8) | (uint32)outB;
 		}
 	}

@@ -1,0 +1,101 @@
+// Clipping of every kind of drawing to the painter's region, and the view colour.
+#include <Bitmap.h>
+
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include "PaintCanvas.h"
+
+using namespace BPrivate;
+
+namespace {
+
+const rgb_color kWhite = {255, 255, 255, 255};
+
+} // namespace
+
+TEST(PaintClip, EveryOperationStaysInsideTheClip)
+{
+	BBitmap bitmap(BRect(0, 0, 39, 29), B_RGB32);
+	memset(bitmap.Bits(), 0, bitmap.BitsLength());
+	struct Case {
+		const char* name;
+		void (*draw)(Painter& p, const BBitmap* b);
+	} cases[] = {
+		{"FillRect", [](Painter& p, const BBitmap*) { p.FillRect(BRect(0, 0, 39, 29)); }},
+		{"FillEllipse", [](Painter& p, const BBitmap*) { p.FillEllipse(BRect(0, 0, 39, 29)); }},
+		{"StrokeLine", [](Painter& p, const BBitmap*) { p.StrokeLine(BPoint(0, 0), BPoint(39, 29)); }},
+		{"DrawString", [](Painter& p, const BBitmap*) { p.DrawString("MMMMMMMM", -1, BPoint(0, 15)); }},
+		{"DrawBitmap", [](Painter& p, const BBitmap* b) { p.DrawBitmap(b, BPoint(0, 0)); }},
+		{"InvertRect", [](Painter& p, const BBitmap*) { p.InvertRect(BRect(0, 0, 39, 29)); }},
+	};
+	// Two rectangles: the clip need not be one box.
+	BRegion clip(BRect(5, 5, 14, 14));
+	clip.Include(BRect(20, 8, 29, 20));
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		PaintCanvas canvas(40, 30);
+		canvas.painter.SetClipping(&clip);
+		c.draw(canvas.painter, &bitmap);
+		int32 inked = 0;
+		for (int32 y = 0; y < 30; y++) {
+			for (int32 x = 0; x < 40; x++) {
+				if (canvas.At(x, y) == kWhite)
+					continue;
+				inked++;
+				EXPECT_TRUE(clip.Contains(x, y)) << x << "," << y;
+			}
+		}
+		EXPECT_GT(inked, 0);
+	}
+}
+
+TEST(PaintClip, EmptyClipDrawsNothingAndNullClipEverything)
+{
+	PaintCanvas canvas(10, 10);
+	BRegion empty;
+	canvas.painter.SetClipping(&empty);
+	canvas.painter.FillRect(BRect(0, 0, 9, 9));
+	EXPECT_EQ(canvas.CountNot(), 0);
+	canvas.painter.SetClipping(nullptr);
+	canvas.painter.FillRect(BRect(0, 0, 9, 9));
+	EXPECT_EQ(canvas.CountNot(), 100);
+}
+
+TEST(PaintClip, ViewColourFillsInTargetCoordinates)
+{
+	PaintCanvas canvas(30, 30);
+	canvas.state.viewColor = make_color(216, 216, 216);
+	canvas.painter.SetOffset(BPoint(10, 10));
+	BRegion clip(BRect(10, 10, 19, 19));
+	canvas.painter.SetClipping(&clip);
+	canvas.painter.FillViewColor(BRect(0, 0, 100, 100));
+	EXPECT_EQ(canvas.InkBounds(), BRect(10, 10, 19, 19));
+	EXPECT_EQ(canvas.At(15, 15), make_color(216, 216, 216));
+
+	// A transparent view colour leaves the target alone.
+	PaintCanvas clear(10, 10);
+	clear.state.viewColor = B_TRANSPARENT_COLOR;
+	clear.painter.FillViewColor(BRect(0, 0, 9, 9));
+	EXPECT_EQ(clear.CountNot(), 0);
+}
+
+TEST(PaintClip, StateStackRestoresWhatWasPushed)
+{
+	ViewStateStack stack;
+	stack.Current().highColor = make_color(1, 2, 3);
+	stack.Current().penSize = 2;
+	stack.Push();
+	EXPECT_EQ(stack.Current().highColor, make_color(1, 2, 3));
+	stack.Current().highColor = make_color(9, 9, 9);
+	stack.Current().font.SetSize(30);
+	stack.Current().penLocation = BPoint(4, 4);
+	EXPECT_EQ(stack.Depth(), 1);
+	EXPECT_TRUE(stack.Pop());
+	EXPECT_EQ(stack.Current().highColor, make_color(1, 2, 3));
+	EXPECT_EQ(stack.Current().font.Size(), 12);
+	EXPECT_EQ(stack.Current().penLocation, BPoint(0, 0));
+	EXPECT_FALSE(stack.Pop());
+	EXPECT_EQ(stack.Current().penSize, 2);
+}

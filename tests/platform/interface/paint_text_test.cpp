@@ -1,0 +1,96 @@
+// Text: where DrawString puts ink relative to its baseline point, and the pen.
+#include <Font.h>
+
+#include <gtest/gtest.h>
+
+#include <math.h>
+
+#include "PaintCanvas.h"
+
+using namespace BPrivate;
+
+TEST(PaintText, InkSitsOnTheBaselineWithinTheStringWidth)
+{
+	PaintCanvas canvas(200, 40);
+	const BPoint where(10, 25);
+	float width = canvas.painter.DrawString("HHHH", -1, where);
+	EXPECT_FLOAT_EQ(width, be_plain_font->StringWidth("HHHH"));
+	BRect ink = canvas.InkBounds();
+	ASSERT_TRUE(ink.IsValid());
+	// Capital letters end on the baseline row and rise about the cap height.
+	EXPECT_EQ(ink.bottom, where.y);
+	font_height height;
+	be_plain_font->GetHeight(&height);
+	EXPECT_GE(ink.top, where.y - height.ascent);
+	EXPECT_LE(ink.top, where.y - 7);
+	EXPECT_GE(ink.left, where.x);
+	EXPECT_LE(ink.right, where.x + width);
+	// The pen ends after the string.
+	EXPECT_EQ(canvas.state.penLocation, BPoint(where.x + width, where.y));
+}
+
+TEST(PaintText, DescendersGoBelowTheBaseline)
+{
+	PaintCanvas canvas(100, 40);
+	canvas.painter.DrawString("gjpqy", -1, BPoint(5, 20));
+	BRect ink = canvas.InkBounds();
+	font_height height;
+	be_plain_font->GetHeight(&height);
+	EXPECT_GT(ink.bottom, 20);
+	EXPECT_LE(ink.bottom, 20 + ceilf(height.descent));
+}
+
+TEST(PaintText, ConsecutiveStringsContinueAtThePen)
+{
+	PaintCanvas joined(200, 30);
+	joined.painter.DrawString("Hello, World", -1, BPoint(3, 20));
+	PaintCanvas pieces(200, 30);
+	pieces.painter.MovePenTo(BPoint(3, 20));
+	pieces.painter.DrawString("Hello,", -1);
+	pieces.painter.DrawString(" Wor", -1);
+	pieces.painter.DrawChar('l');
+	pieces.painter.DrawChar('d');
+	EXPECT_EQ(joined.pixels, pieces.pixels);
+	EXPECT_EQ(joined.state.penLocation, pieces.state.penLocation);
+}
+
+TEST(PaintText, HighColourAndLengthLimit)
+{
+	PaintCanvas canvas(100, 30);
+	canvas.state.highColor = make_color(0, 0, 255);
+	canvas.painter.DrawString("MMMMMM", 2, BPoint(2, 20));
+	BRect ink = canvas.InkBounds();
+	EXPECT_LE(ink.right, 2 + be_plain_font->StringWidth("MM"));
+	bool sawBlue = false;
+	for (int y = 0; y < 30; y++) {
+		for (int x = 0; x < 100; x++) {
+			rgb_color c = canvas.At(x, y);
+			if (c == make_color(0, 0, 255))
+				sawBlue = true;
+			EXPECT_EQ(c.blue, 255) << "only shades between white and blue";
+		}
+	}
+	EXPECT_TRUE(sawBlue);
+}
+
+TEST(PaintText, FontOfTheStateIsUsed)
+{
+	PaintCanvas small(300, 60);
+	small.painter.DrawString("Sized", -1, BPoint(5, 40));
+	PaintCanvas large(300, 60);
+	large.state.font.SetSize(24);
+	large.painter.DrawString("Sized", -1, BPoint(5, 40));
+	BRect a = small.InkBounds();
+	BRect b = large.InkBounds();
+	EXPECT_NEAR(b.Height() / a.Height(), 2.0, 0.25);
+	EXPECT_NEAR(b.Width() / a.Width(), 2.0, 0.25);
+}
+
+TEST(PaintText, InvalidUtf8DrawsWithoutHarm)
+{
+	PaintCanvas canvas(100, 30);
+	const char bad[] = {'A', (char)0xff, (char)0xc3, 'B', 0};
+	canvas.painter.DrawString(bad, -1, BPoint(2, 20));
+	EXPECT_GT(canvas.CountNot(), 0);
+	EXPECT_GT(be_plain_font->StringWidth(bad), be_plain_font->StringWidth("AB"));
+}
