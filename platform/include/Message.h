@@ -97,7 +97,7 @@ public:
 		bigtime_t sendTimeout = B_INFINITE_TIMEOUT, bigtime_t replyTimeout = B_INFINITE_TIMEOUT);
 
 	// The flattened form is this platform's own little-endian, versioned format
-	// (described in Message.cpp). Unflatten replaces what and all fields; on failure the
+	// (described in MessageFlatten.cpp). Unflatten replaces what and all fields; on failure the
 	// message is left empty.
 	ssize_t FlattenedSize() const;
 	status_t Flatten(char* buffer, ssize_t size) const;
