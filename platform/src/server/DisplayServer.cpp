@@ -59,6 +59,18 @@ DisplayServer::SetBackendChoice(const char* name)
 }
 
 bool
+DisplayServer::CanStart()
+{
+	std::lock_guard<std::mutex> lock(sStartLock);
+	if (sServer)
+		return true;
+	if (sStartFailed)
+		return false;
+	std::string name = choice();
+	return name == "headless" || name == "sdl";
+}
+
+bool
 DisplayServer::WouldBeHeadless()
 {
 	std::lock_guard<std::mutex> lock(sStartLock);

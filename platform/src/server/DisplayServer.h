@@ -31,6 +31,8 @@ public:
 	static DisplayServer* Get();
 	// "headless" or "sdl"; decides for the next start. Tests call it before any window.
 	static void SetBackendChoice(const char* name);
+	// True when the server runs, or Get() would start one without complaint.
+	static bool CanStart();
 	// True when the server would start (or runs) the headless backend.
 	static bool WouldBeHeadless();
 

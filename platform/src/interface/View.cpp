@@ -1,0 +1,1298 @@
+#include <View.h>
+
+#include <AppDefs.h>
+#include <Message.h>
+#include <Region.h>
+#include <Window.h>
+#include <Cursor.h>
+
+#include "interface/Painter.h"
+#include "interface/WindowPrivate.h"
+
+#include <cmath>
+#include <cstring>
+
+using BPrivate::WindowPrivate;
+
+namespace {
+
+// How one edge moves when the parent grows by `delta` along that axis.
+float
+edge_shift(uint32 rule, float delta)
+{
+	switch (rule) {
+		case _VIEW_RIGHT_:
+		case _VIEW_BOTTOM_:
+			return delta;
+		case _VIEW_CENTER_:
+			return delta / 2;
+	}
+	return 0;
+}
+
+} // namespace
+
+BView::BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags)
+	: BHandler(name),
+	  fFrame(frame),
+	  fScroll(0, 0),
+	  fResizingMode(resizingMode),
+	  fFlags(flags),
+	  fHideLevel(0),
+	  fParent(NULL),
+	  fFirstChild(NULL),
+	  fNextSibling(NULL),
+	  fPreviousSibling(NULL),
+	  fWindow(NULL),
+	  fState(NULL),
+	  fViewColor(make_color(255, 255, 255, 255)),
+	  fUserClip(NULL),
+	  fCursor(NULL),
+	  fLineArray(-1),
+	  fEventMask(0),
+	  fEventOptions(0),
+	  fScrollView(NULL)
+{
+	// Integer frames keep the pixel model exact unless the view asks for subpixels.
+	if (!(flags & B_SUBPIXEL_PRECISE)) {
+		fFrame.left = roundf(fFrame.left);
+		fFrame.top = roundf(fFrame.top);
+		fFrame.right = roundf(fFrame.right);
+		fFrame.bottom = roundf(fFrame.bottom);
+	}
+	_InitState();
+}
+
+BView::~BView()
+{
+	if (fParent || fWindow)
+		RemoveSelf();
+	while (BView* child = fFirstChild) {
+		RemoveChild(child);
+		delete child;
+	}
+	delete fUserClip;
+	delete fCursor;
+	_FreeState();
+}
+
+// #pragma mark - tree
+
+void
+BView::AddChild(BView* child, BView* before)
+{
+	if (child == NULL || child->fParent != NULL || child == this)
+		return;
+	if (before != NULL && before->fParent != this)
+		before = NULL;
+
+	child->fParent = this;
+	if (before == NULL) {
+		BView* last = fFirstChild;
+		while (last && last->fNextSibling)
+			last = last->fNextSibling;
+		child->fPreviousSibling = last;
+		child->fNextSibling = NULL;
+		if (last)
+			last->fNextSibling = child;
+		else
+			fFirstChild = child;
+	} else {
+		child->fNextSibling = before;
+		child->fPreviousSibling = before->fPreviousSibling;
+		if (before->fPreviousSibling)
+			before->fPreviousSibling->fNextSibling = child;
+		else
+			fFirstChild = child;
+		before->fPreviousSibling = child;
+	}
+
+	if (fWindow) {
+		child->_Attach(fWindow);
+		child->_CallAllAttached();
+		child->Invalidate();
+	}
+}
+
+bool
+BView::RemoveChild(BView* child)
+{
+	if (child == NULL || child->fParent != this)
+		return false;
+	if (child->fWindow) {
+		BRect area = child->_VisibleInWindow();
+		BWindow* window = child->fWindow;
+		child->_CallAllDetached();
+		child->_Detach();
+		if (area.IsValid())
+			WindowPrivate::Invalidate(window, area);
+	}
+	if (child->fPreviousSibling)
+		child->fPreviousSibling->fNextSibling = child->fNextSibling;
+	else
+		fFirstChild = child->fNextSibling;
+	if (child->fNextSibling)
+		child->fNextSibling->fPreviousSibling = child->fPreviousSibling;
+	child->fParent = NULL;
+	child->fNextSibling = child->fPreviousSibling = NULL;
+	return true;
+}
+
+bool
+BView::RemoveSelf()
+{
+	if (fParent)
+		return fParent->RemoveChild(this);
+	return false;
+}
+
+int32
+BView::CountChildren() const
+{
+	int32 count = 0;
+	for (BView* child = fFirstChild; child; child = child->fNextSibling)
+		count++;
+	return count;
+}
+
+BView*
+BView::ChildAt(int32 index) const
+{
+	if (index < 0)
+		return NULL;
+	BView* child = fFirstChild;
+	while (child && index-- > 0)
+		child = child->fNextSibling;
+	return child;
+}
+
+BView*
+BView::NextSibling() const
+{
+	return fNextSibling;
+}
+
+BView*
+BView::PreviousSibling() const
+{
+	return fPreviousSibling;
+}
+
+BView*
+BView::Parent() const
+{
+	// The window's own top view stays out of sight.
+	if (fParent && fWindow && fParent == fWindow->fTopView)
+		return NULL;
+	return fParent;
+}
+
+BWindow*
+BView::Window() const
+{
+	return fWindow;
+}
+
+BView*
+BView::FindView(const char* name) const
+{
+	if (name == NULL)
+		return NULL;
+	for (BView* child = fFirstChild; child; child = child->fNextSibling) {
+		if (child->Name() && strcmp(child->Name(), name) == 0)
+			return child;
+		if (BView* found = child->FindView(name))
+			return found;
+	}
+	return NULL;
+}
+
+void
+BView::_Attach(BWindow* window)
+{
+	fWindow = window;
+	window->AddHandler(this);
+	if (fParent && fParent != window->fTopView)
+		SetNextHandler(fParent);
+	else
+		SetNextHandler(window);
+	AttachedToWindow();
+	for (BView* child = fFirstChild; child; child = child->fNextSibling)
+		child->_Attach(window);
+}
+
+void
+BView::_CallAllAttached()
+{
+	for (BView* child = fFirstChild; child; child = child->fNextSibling)
+		child->_CallAllAttached();
+	AllAttached();
+}
+
+void
+BView::_CallAllDetached()
+{
+	for (BView* child = fFirstChild; child; child = child->fNextSibling)
+		child->_CallAllDetached();
+	AllDetached();
+}
+
+void
+BView::_Detach()
+{
+	DetachedFromWindow();
+	for (BView* child = fFirstChild; child; child = child->fNextSibling)
+		child->_Detach();
+	if (BPrivate::InterfaceHooks::viewDetached)
+		BPrivate::InterfaceHooks::viewDetached(this);
+	WindowPrivate::ViewRemoved(fWindow, this);
+	fWindow->RemoveHandler(this);
+	fWindow = NULL;
+}
+
+// #pragma mark - hooks
+
+void BView::AttachedToWindow() {}
+void BView::AllAttached() {}
+void BView::DetachedFromWindow() {}
+void BView::AllDetached() {}
+void BView::Draw(BRect) {}
+void BView::DrawAfterChildren(BRect) {}
+void BView::MouseDown(BPoint) {}
+void BView::MouseUp(BPoint) {}
+void BView::MouseMoved(BPoint, uint32, const BMessage*) {}
+void BView::KeyUp(const char*, int32) {}
+void BView::Pulse() {}
+void BView::FrameMoved(BPoint) {}
+void BView::FrameResized(float, float) {}
+void BView::WindowActivated(bool) {}
+
+void
+BView::TargetedByScrollView(BScrollView* scrollView)
+{
+	fScrollView = scrollView;
+}
+
+void
+BView::GetPreferredSize(float* width, float* height)
+{
+	if (width)
+		*width = fFrame.Width();
+	if (height)
+		*height = fFrame.Height();
+}
+
+void
+BView::ResizeToPreferred()
+{
+	float width, height;
+	GetPreferredSize(&width, &height);
+	ResizeTo(width, height);
+}
+
+void
+BView::KeyDown(const char* bytes, int32 numBytes)
+{
+	if (fWindow == NULL || numBytes != 1)
+		return;
+	// Tab moves the focus between navigable views; Shift-Tab goes back.
+	if (bytes[0] == B_TAB) {
+		int32 modifiers = 0;
+		if (BMessage* message = fWindow->CurrentMessage())
+			message->FindInt32("modifiers", &modifiers);
+		if (!(modifiers & (B_COMMAND_KEY | B_CONTROL_KEY | B_OPTION_KEY)))
+			WindowPrivate::Navigate(fWindow, this, (modifiers & B_SHIFT_KEY) != 0);
+	}
+}
+
+void
+BView::MessageReceived(BMessage* message)
+{
+	// Wheel turns nobody handled go up the tree, where a scroll view may take them.
+	if (message->what == B_MOUSE_WHEEL_CHANGED && fParent && fWindow
+		&& fParent != fWindow->fTopView) {
+		fParent->MessageReceived(message);
+		return;
+	}
+	BHandler::MessageReceived(message);
+}
+
+void
+BView::MakeFocus(bool focus)
+{
+	if (fWindow == NULL)
+		return;
+	if (focus) {
+		BView* old = fWindow->CurrentFocus();
+		if (old == this)
+			return;
+		if (old)
+			old->MakeFocus(false);
+		WindowPrivate::SetFocus(fWindow, this);
+	} else if (fWindow->CurrentFocus() == this) {
+		WindowPrivate::SetFocus(fWindow, NULL);
+	}
+}
+
+bool
+BView::IsFocus() const
+{
+	return fWindow && fWindow->CurrentFocus() == this;
+}
+
+void
+BView::SetFlags(uint32 flags)
+{
+	fFlags = flags;
+}
+
+uint32
+BView::Flags() const
+{
+	return fFlags;
+}
+
+void
+BView::SetResizingMode(uint32 mode)
+{
+	fResizingMode = mode;
+}
+
+uint32
+BView::ResizingMode() const
+{
+	return fResizingMode;
+}
+
+void
+BView::Show()
+{
+	if (--fHideLevel == 0 && fWindow)
+		Invalidate();
+}
+
+void
+BView::Hide()
+{
+	if (fHideLevel++ == 0 && fWindow) {
+		BRect area = _VisibleInWindow();
+		if (fWindow->CurrentFocus() && (fWindow->CurrentFocus() == this
+				|| fWindow->CurrentFocus()->_IsDescendantOf(this)))
+			fWindow->CurrentFocus()->MakeFocus(false);
+		if (area.IsValid())
+			WindowPrivate::Invalidate(fWindow, area);
+	}
+}
+
+bool
+BView::IsHidden(const BView* lookingFrom) const
+{
+	for (const BView* view = this; view && view != lookingFrom; view = view->fParent) {
+		if (view->fHideLevel > 0)
+			return true;
+	}
+	return false;
+}
+
+bool
+BView::IsHidden() const
+{
+	if (IsHidden(NULL))
+		return true;
+	return fWindow && fWindow->IsHidden();
+}
+
+bool
+BView::_IsDescendantOf(const BView* ancestor) const
+{
+	for (const BView* view = fParent; view; view = view->fParent) {
+		if (view == ancestor)
+			return true;
+	}
+	return false;
+}
+
+// #pragma mark - geometry
+
+BRect
+BView::Bounds() const
+{
+	return BRect(fScroll.x, fScroll.y, fScroll.x + fFrame.Width(),
+		fScroll.y + fFrame.Height());
+}
+
+BRect
+BView::Frame() const
+{
+	return fFrame;
+}
+
+BPoint
+BView::_WindowOffset() const
+{
+	BPoint offset(0, 0);
+	for (const BView* view = this; view; view = view->fParent)
+		offset += view->fFrame.LeftTop() - view->fScroll;
+	return offset;
+}
+
+BRect
+BView::_VisibleInWindow() const
+{
+	// The view's rectangle in window coordinates, cut by every ancestor.
+	BRect visible = Bounds();
+	visible.OffsetBy(_WindowOffset());
+	for (const BView* view = fParent; view; view = view->fParent) {
+		BRect bounds = view->Bounds();
+		bounds.OffsetBy(view->_WindowOffset());
+		visible = visible & bounds;
+	}
+	return visible;
+}
+
+void
+BView::_MoveFrame(float dx, float dy, float dw, float dh)
+{
+	if (dx == 0 && dy == 0 && dw == 0 && dh == 0)
+		return;
+	BRect before = fWindow ? _VisibleInWindow() : BRect();
+	fFrame.left += dx;
+	fFrame.top += dy;
+	fFrame.right += dx + dw;
+	fFrame.bottom += dy + dh;
+	if (dw != 0 || dh != 0) {
+		for (BView* child = fFirstChild; child; child = child->fNextSibling)
+			child->_ParentResized(dw, dh);
+	}
+	if (fWindow) {
+		if (before.IsValid())
+			WindowPrivate::Invalidate(fWindow, before);
+		BRect after = _VisibleInWindow();
+		if (after.IsValid())
+			WindowPrivate::Invalidate(fWindow, after);
+		if ((dx != 0 || dy != 0) && (fFlags & B_FRAME_EVENTS))
+			FrameMoved(fFrame.LeftTop());
+		if ((dw != 0 || dh != 0) && (fFlags & B_FRAME_EVENTS))
+			FrameResized(fFrame.Width(), fFrame.Height());
+	}
+}
+
+void
+BView::_ParentResized(float dx, float dy)
+{
+	uint32 mode = fResizingMode;
+	float left = edge_shift((mode >> 12) & 0xf, dx);
+	float right = edge_shift((mode >> 4) & 0xf, dx);
+	float top = edge_shift((mode >> 8) & 0xf, dy);
+	float bottom = edge_shift(mode & 0xf, dy);
+	if (!(fFlags & B_SUBPIXEL_PRECISE)) {
+		left = floorf(left);
+		right = floorf(right);
+		top = floorf(top);
+		bottom = floorf(bottom);
+	}
+	_MoveFrame(left, top, right - left, bottom - top);
+}
+
+void
+BView::MoveBy(float dx, float dy)
+{
+	_MoveFrame(dx, dy, 0, 0);
+}
+
+void
+BView::MoveTo(BPoint where)
+{
+	MoveBy(where.x - fFrame.left, where.y - fFrame.top);
+}
+
+void
+BView::MoveTo(float x, float y)
+{
+	MoveTo(BPoint(x, y));
+}
+
+void
+BView::ResizeBy(float dx, float dy)
+{
+	_MoveFrame(0, 0, dx, dy);
+}
+
+void
+BView::ResizeTo(float width, float height)
+{
+	ResizeBy(width - fFrame.Width(), height - fFrame.Height());
+}
+
+void
+BView::ScrollTo(BPoint where)
+{
+	if (where == fScroll)
+		return;
+	fScroll = where;
+	if (fWindow) {
+		Invalidate();
+		if (BPrivate::InterfaceHooks::viewScrolled)
+			BPrivate::InterfaceHooks::viewScrolled(this, where);
+	}
+}
+
+void
+BView::ScrollBy(float dx, float dy)
+{
+	ScrollTo(BPoint(fScroll.x + dx, fScroll.y + dy));
+}
+
+void
+BView::ConvertToParent(BPoint* point) const
+{
+	*point += fFrame.LeftTop() - fScroll;
+}
+
+BPoint
+BView::ConvertToParent(BPoint point) const
+{
+	ConvertToParent(&point);
+	return point;
+}
+
+void
+BView::ConvertFromParent(BPoint* point) const
+{
+	*point -= fFrame.LeftTop() - fScroll;
+}
+
+BPoint
+BView::ConvertFromParent(BPoint point) const
+{
+	ConvertFromParent(&point);
+	return point;
+}
+
+void
+BView::ConvertToParent(BRect* rect) const
+{
+	rect->OffsetBy(fFrame.LeftTop() - fScroll);
+}
+
+BRect
+BView::ConvertToParent(BRect rect) const
+{
+	ConvertToParent(&rect);
+	return rect;
+}
+
+void
+BView::ConvertFromParent(BRect* rect) const
+{
+	rect->OffsetBy(fScroll - fFrame.LeftTop());
+}
+
+BRect
+BView::ConvertFromParent(BRect rect) const
+{
+	ConvertFromParent(&rect);
+	return rect;
+}
+
+void
+BView::ConvertToScreen(BPoint* point) const
+{
+	*point += _WindowOffset();
+	if (fWindow)
+		fWindow->ConvertToScreen(point);
+}
+
+BPoint
+BView::ConvertToScreen(BPoint point) const
+{
+	ConvertToScreen(&point);
+	return point;
+}
+
+void
+BView::ConvertFromScreen(BPoint* point) const
+{
+	if (fWindow)
+		fWindow->ConvertFromScreen(point);
+	*point -= _WindowOffset();
+}
+
+BPoint
+BView::ConvertFromScreen(BPoint point) const
+{
+	ConvertFromScreen(&point);
+	return point;
+}
+
+void
+BView::ConvertToScreen(BRect* rect) const
+{
+	BPoint leftTop = rect->LeftTop();
+	ConvertToScreen(&leftTop);
+	rect->OffsetTo(leftTop);
+}
+
+BRect
+BView::ConvertToScreen(BRect rect) const
+{
+	ConvertToScreen(&rect);
+	return rect;
+}
+
+void
+BView::ConvertFromScreen(BRect* rect) const
+{
+	BPoint leftTop = rect->LeftTop();
+	ConvertFromScreen(&leftTop);
+	rect->OffsetTo(leftTop);
+}
+
+BRect
+BView::ConvertFromScreen(BRect rect) const
+{
+	ConvertFromScreen(&rect);
+	return rect;
+}
+
+// #pragma mark - input
+
+void
+BView::GetMouse(BPoint* location, uint32* buttons, bool checkMessageQueue)
+{
+	(void)checkMessageQueue;
+	BPoint where(0, 0);
+	uint32 state = 0;
+	if (fWindow)
+		WindowPrivate::GetMouse(fWindow, &where, &state);
+	if (location)
+		*location = where - _WindowOffset();
+	if (buttons)
+		*buttons = state;
+}
+
+status_t
+BView::SetEventMask(uint32 mask, uint32 options)
+{
+	fEventMask = mask;
+	fEventOptions = options;
+	return B_OK;
+}
+
+uint32
+BView::EventMask()
+{
+	return fEventMask;
+}
+
+status_t
+BView::SetMouseEventMask(uint32 mask, uint32 options)
+{
+	// The view that took the mouse-down already gets every pointer event until mouse-up;
+	// the mask only widens that to keyboard events, which go to the focus anyway.
+	(void)mask;
+	(void)options;
+	return fWindow ? B_OK : B_NO_INIT;
+}
+
+// #pragma mark - updates
+
+void
+BView::Invalidate()
+{
+	if (fWindow == NULL)
+		return;
+	BRect area = _VisibleInWindow();
+	if (area.IsValid())
+		WindowPrivate::Invalidate(fWindow, area);
+}
+
+void
+BView::Invalidate(BRect rect)
+{
+	if (fWindow == NULL || !rect.IsValid())
+		return;
+	// Antialiased edges reach into the pixels around fractional rectangles.
+	rect.left = floorf(rect.left);
+	rect.top = floorf(rect.top);
+	rect.right = ceilf(rect.right);
+	rect.bottom = ceilf(rect.bottom);
+	rect.OffsetBy(_WindowOffset());
+	rect = rect & _VisibleInWindow();
+	if (rect.IsValid())
+		WindowPrivate::Invalidate(fWindow, rect);
+}
+
+void
+BView::Invalidate(const BRegion* region)
+{
+	if (region == NULL)
+		return;
+	for (int32 i = 0; i < region->CountRects(); i++)
+		Invalidate(region->RectAt(i));
+}
+
+void
+BView::Flush() const
+{
+	if (fWindow)
+		fWindow->Flush();
+}
+
+void
+BView::Sync() const
+{
+	if (fWindow)
+		fWindow->Sync();
+}
+
+void
+BView::SetViewCursor(const BCursor* cursor, bool sync)
+{
+	(void)sync;
+	delete fCursor;
+	fCursor = cursor ? new BCursor(*cursor) : NULL;
+	if (fWindow && fWindow->LastMouseMovedView() == this)
+		BPrivate::set_app_cursor(fCursor ? (const void*)fCursor : B_CURSOR_SYSTEM_DEFAULT);
+}
+
+// #pragma mark - drawing state
+
+void
+BView::_InitState()
+{
+	fState = new BPrivate::ViewStateStack();
+}
+
+void
+BView::_FreeState()
+{
+	delete fState;
+	fState = NULL;
+}
+
+BPrivate::Painter*
+BView::_BeginDrawing()
+{
+	if (fWindow == NULL)
+		return NULL;
+	return WindowPrivate::PainterFor(fWindow, this);
+}
+
+void
+BView::_EndDrawing()
+{
+	if (!WindowPrivate::InUpdate(fWindow))
+		WindowPrivate::ScheduleFlush(fWindow);
+}
+
+void
+BView::SetViewColor(rgb_color color)
+{
+	if (fViewColor == color)
+		return;
+	fViewColor = color;
+	fState->Current().viewColor = color;
+	Invalidate();
+}
+
+void
+BView::SetViewColor(uchar r, uchar g, uchar b, uchar a)
+{
+	SetViewColor(make_color(r, g, b, a));
+}
+
+rgb_color
+BView::ViewColor() const
+{
+	return fViewColor;
+}
+
+void
+BView::SetViewUIColor(color_which which, float tint)
+{
+	SetViewColor(tint_color(ui_color(which), tint));
+}
+
+void
+BView::SetHighColor(rgb_color color)
+{
+	fState->Current().highColor = color;
+}
+
+void
+BView::SetHighColor(uchar r, uchar g, uchar b, uchar a)
+{
+	SetHighColor(make_color(r, g, b, a));
+}
+
+rgb_color
+BView::HighColor() const
+{
+	return fState->Current().highColor;
+}
+
+void
+BView::SetHighUIColor(color_which which, float tint)
+{
+	SetHighColor(tint_color(ui_color(which), tint));
+}
+
+void
+BView::SetLowColor(rgb_color color)
+{
+	fState->Current().lowColor = color;
+}
+
+void
+BView::SetLowColor(uchar r, uchar g, uchar b, uchar a)
+{
+	SetLowColor(make_color(r, g, b, a));
+}
+
+rgb_color
+BView::LowColor() const
+{
+	return fState->Current().lowColor;
+}
+
+void
+BView::SetLowUIColor(color_which which, float tint)
+{
+	SetLowColor(tint_color(ui_color(which), tint));
+}
+
+void
+BView::SetDrawingMode(drawing_mode mode)
+{
+	fState->Current().drawingMode = mode;
+}
+
+drawing_mode
+BView::DrawingMode() const
+{
+	return fState->Current().drawingMode;
+}
+
+void
+BView::SetBlendingMode(source_alpha srcAlpha, alpha_function alphaFunc)
+{
+	fState->Current().alphaSource = srcAlpha;
+	fState->Current().alphaFunction = alphaFunc;
+}
+
+void
+BView::SetPenSize(float size)
+{
+	fState->Current().penSize = size;
+}
+
+float
+BView::PenSize() const
+{
+	return fState->Current().penSize;
+}
+
+void
+BView::MovePenTo(BPoint where)
+{
+	fState->Current().penLocation = where;
+}
+
+void
+BView::MovePenTo(float x, float y)
+{
+	MovePenTo(BPoint(x, y));
+}
+
+void
+BView::MovePenBy(float dx, float dy)
+{
+	fState->Current().penLocation += BPoint(dx, dy);
+}
+
+BPoint
+BView::PenLocation() const
+{
+	return fState->Current().penLocation;
+}
+
+void
+BView::SetOrigin(BPoint where)
+{
+	fState->Current().origin = where;
+}
+
+void
+BView::SetOrigin(float x, float y)
+{
+	SetOrigin(BPoint(x, y));
+}
+
+BPoint
+BView::Origin() const
+{
+	return fState->Current().origin;
+}
+
+void
+BView::SetFont(const BFont* font, uint32 mask)
+{
+	if (font == NULL)
+		return;
+	BFont& current = fState->Current().font;
+	if (mask == B_FONT_ALL) {
+		current = *font;
+		return;
+	}
+	if (mask & B_FONT_FAMILY_AND_STYLE)
+		current.SetFamilyAndStyle(font->FamilyAndStyle());
+	if (mask & B_FONT_SIZE)
+		current.SetSize(font->Size());
+	if (mask & B_FONT_SHEAR)
+		current.SetShear(font->Shear());
+	if (mask & B_FONT_ROTATION)
+		current.SetRotation(font->Rotation());
+	if (mask & B_FONT_SPACING)
+		current.SetSpacing(font->Spacing());
+	if (mask & B_FONT_ENCODING)
+		current.SetEncoding(font->Encoding());
+	if (mask & B_FONT_FACE)
+		current.SetFace(font->Face());
+	if (mask & B_FONT_FLAGS)
+		current.SetFlags(font->Flags());
+	if (mask & B_FONT_FALSE_BOLD_WIDTH)
+		current.SetFalseBoldWidth(font->FalseBoldWidth());
+}
+
+void
+BView::GetFont(BFont* font) const
+{
+	if (font)
+		*font = fState->Current().font;
+}
+
+void
+BView::SetFontSize(float size)
+{
+	fState->Current().font.SetSize(size);
+}
+
+void
+BView::GetFontHeight(font_height* height) const
+{
+	fState->Current().font.GetHeight(height);
+}
+
+float
+BView::StringWidth(const char* string) const
+{
+	return fState->Current().font.StringWidth(string);
+}
+
+float
+BView::StringWidth(const char* string, int32 length) const
+{
+	return fState->Current().font.StringWidth(string, length);
+}
+
+void
+BView::PushState()
+{
+	fState->Push();
+	if (fWindow)
+		WindowPrivate::ClipChanged(fWindow);
+}
+
+void
+BView::PopState()
+{
+	fState->Pop();
+	if (fWindow)
+		WindowPrivate::ClipChanged(fWindow);
+}
+
+void
+BView::ConstrainClippingRegion(BRegion* region)
+{
+	delete fUserClip;
+	fUserClip = region ? new BRegion(*region) : NULL;
+	if (fWindow)
+		WindowPrivate::ClipChanged(fWindow);
+}
+
+void
+BView::ClipToRect(BRect rect)
+{
+	BRegion region(rect);
+	if (fUserClip)
+		region.IntersectWith(fUserClip);
+	ConstrainClippingRegion(&region);
+}
+
+void
+BView::GetClippingRegion(BRegion* region) const
+{
+	if (region == NULL)
+		return;
+	region->MakeEmpty();
+	if (fWindow == NULL)
+		return;
+	BPrivate::Painter* painter = WindowPrivate::PainterFor(fWindow, const_cast<BView*>(this));
+	if (painter == NULL)
+		return;
+	*region = painter->Clipping();
+	BPoint offset = _WindowOffset();
+	region->OffsetBy(-(int32)offset.x, -(int32)offset.y);
+}
+
+// #pragma mark - drawing
+
+#define DRAW(call)                                            \
+	do {                                                      \
+		BPrivate::Painter* painter = _BeginDrawing();         \
+		if (painter == NULL)                                  \
+			return;                                           \
+		painter->call;                                        \
+		_EndDrawing();                                        \
+	} while (0)
+
+void
+BView::StrokeLine(BPoint toPoint, pattern p)
+{
+	DRAW(StrokeLine(toPoint, p));
+}
+
+void
+BView::StrokeLine(BPoint start, BPoint end, pattern p)
+{
+	DRAW(StrokeLine(start, end, p));
+}
+
+void
+BView::BeginLineArray(int32 count)
+{
+	fLineArray = count;
+}
+
+void
+BView::AddLine(BPoint start, BPoint end, rgb_color color)
+{
+	if (fLineArray <= 0)
+		return;
+	fLineArray--;
+	BPrivate::ViewState& state = fState->Current();
+	rgb_color high = state.highColor;
+	BPoint pen = state.penLocation;
+	state.highColor = color;
+	StrokeLine(start, end, B_SOLID_HIGH);
+	fState->Current().highColor = high;
+	fState->Current().penLocation = pen;
+}
+
+void
+BView::EndLineArray()
+{
+	fLineArray = -1;
+}
+
+void
+BView::StrokeRect(BRect rect, pattern p)
+{
+	DRAW(StrokeRect(rect, p));
+}
+
+void
+BView::FillRect(BRect rect, pattern p)
+{
+	DRAW(FillRect(rect, p));
+}
+
+void
+BView::FillRegion(BRegion* region, pattern p)
+{
+	DRAW(FillRegion(region, p));
+}
+
+void
+BView::InvertRect(BRect rect)
+{
+	DRAW(InvertRect(rect));
+}
+
+void
+BView::StrokeRoundRect(BRect rect, float xRadius, float yRadius, pattern p)
+{
+	DRAW(StrokeRoundRect(rect, xRadius, yRadius, p));
+}
+
+void
+BView::FillRoundRect(BRect rect, float xRadius, float yRadius, pattern p)
+{
+	DRAW(FillRoundRect(rect, xRadius, yRadius, p));
+}
+
+void
+BView::StrokeEllipse(BPoint center, float xRadius, float yRadius, pattern p)
+{
+	DRAW(StrokeEllipse(center, xRadius, yRadius, p));
+}
+
+void
+BView::StrokeEllipse(BRect rect, pattern p)
+{
+	DRAW(StrokeEllipse(rect, p));
+}
+
+void
+BView::FillEllipse(BPoint center, float xRadius, float yRadius, pattern p)
+{
+	DRAW(FillEllipse(center, xRadius, yRadius, p));
+}
+
+void
+BView::FillEllipse(BRect rect, pattern p)
+{
+	DRAW(FillEllipse(rect, p));
+}
+
+void
+BView::StrokeArc(BRect rect, float startAngle, float arcAngle, pattern p)
+{
+	DRAW(StrokeArc(rect, startAngle, arcAngle, p));
+}
+
+void
+BView::FillArc(BRect rect, float startAngle, float arcAngle, pattern p)
+{
+	DRAW(FillArc(rect, startAngle, arcAngle, p));
+}
+
+void
+BView::StrokeTriangle(BPoint p1, BPoint p2, BPoint p3, pattern p)
+{
+	DRAW(StrokeTriangle(p1, p2, p3, p));
+}
+
+void
+BView::FillTriangle(BPoint p1, BPoint p2, BPoint p3, pattern p)
+{
+	DRAW(FillTriangle(p1, p2, p3, p));
+}
+
+void
+BView::StrokePolygon(const BPoint* points, int32 count, bool closed, pattern p)
+{
+	DRAW(StrokePolygon(points, count, closed, p));
+}
+
+void
+BView::FillPolygon(const BPoint* points, int32 count, pattern p)
+{
+	DRAW(FillPolygon(points, count, p));
+}
+
+void
+BView::DrawString(const char* string, escapement_delta* delta)
+{
+	DrawString(string, string ? (int32)strlen(string) : 0, delta);
+}
+
+void
+BView::DrawString(const char* string, BPoint location, escapement_delta* delta)
+{
+	DrawString(string, string ? (int32)strlen(string) : 0, location, delta);
+}
+
+void
+BView::DrawString(const char* string, int32 length, escapement_delta* delta)
+{
+	(void)delta;
+	if (string == NULL || length <= 0)
+		return;
+	BPrivate::Painter* painter = _BeginDrawing();
+	if (painter == NULL) {
+		// The pen still moves, as if drawn.
+		MovePenBy(StringWidth(string, length), 0);
+		return;
+	}
+	painter->DrawString(string, length);
+	_EndDrawing();
+}
+
+void
+BView::DrawString(const char* string, int32 length, BPoint location,
+	escapement_delta* delta)
+{
+	MovePenTo(location);
+	DrawString(string, length, delta);
+}
+
+void
+BView::DrawChar(char c)
+{
+	char string[2] = {c, 0};
+	DrawString(string, 1);
+}
+
+void
+BView::DrawChar(char c, BPoint location)
+{
+	MovePenTo(location);
+	DrawChar(c);
+}
+
+void
+BView::DrawBitmap(const BBitmap* bitmap)
+{
+	DrawBitmap(bitmap, PenLocation());
+}
+
+void
+BView::DrawBitmap(const BBitmap* bitmap, BPoint where)
+{
+	if (bitmap == NULL)
+		return;
+	DRAW(DrawBitmap(bitmap, where));
+}
+
+void
+BView::DrawBitmap(const BBitmap* bitmap, BRect destRect)
+{
+	if (bitmap == NULL)
+		return;
+	DRAW(DrawBitmap(bitmap, destRect));
+}
+
+void
+BView::DrawBitmap(const BBitmap* bitmap, BRect sourceRect, BRect destRect)
+{
+	if (bitmap == NULL)
+		return;
+	DRAW(DrawBitmap(bitmap, sourceRect, destRect));
+}
+
+// Drawing is synchronous here already; the asynchronous forms only skip no wait.
+void
+BView::DrawBitmapAsync(const BBitmap* bitmap)
+{
+	DrawBitmap(bitmap);
+}
+
+void
+BView::DrawBitmapAsync(const BBitmap* bitmap, BPoint where)
+{
+	DrawBitmap(bitmap, where);
+}
+
+void
+BView::DrawBitmapAsync(const BBitmap* bitmap, BRect destRect)
+{
+	DrawBitmap(bitmap, destRect);
+}
+
+void
+BView::DrawBitmapAsync(const BBitmap* bitmap, BRect sourceRect, BRect destRect)
+{
+	DrawBitmap(bitmap, sourceRect, destRect);
+}

@@ -1,0 +1,595 @@
+#include "interface/WindowPrivate.h"
+
+#include <AppDefs.h>
+#include <Application.h>
+#include <Message.h>
+#include <OS.h>
+#include <View.h>
+
+#include "app/WindowRegistryHooks.h"
+#include "server/HeadlessBackend.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace BPrivate {
+
+// #pragma mark - the application's windows
+
+namespace {
+
+std::mutex sWindowsLock;
+std::vector<BWindow*> sWindows;
+
+int32
+count_windows()
+{
+	std::lock_guard<std::mutex> lock(sWindowsLock);
+	return (int32)sWindows.size();
+}
+
+BWindow*
+window_at(int32 index)
+{
+	std::lock_guard<std::mutex> lock(sWindowsLock);
+	if (index < 0 || index >= (int32)sWindows.size())
+		return NULL;
+	return sWindows[index];
+}
+
+bool
+quit_all_windows()
+{
+	std::vector<BWindow*> windows;
+	{
+		std::lock_guard<std::mutex> lock(sWindowsLock);
+		windows = sWindows;
+	}
+	for (BWindow* window : windows) {
+		// Lock() fails harmlessly on a window that has gone meanwhile.
+		if (!window->Lock())
+			continue;
+		if (!window->QuitRequested()) {
+			window->Unlock();
+			return false;
+		}
+		window->Quit();
+	}
+	return true;
+}
+
+void set_cursor_hook(const void* cursor);
+
+struct HooksInstaller {
+	HooksInstaller()
+	{
+		WindowRegistryHooks hooks;
+		hooks.countWindows = count_windows;
+		hooks.windowAt = window_at;
+		hooks.quitAllWindows = quit_all_windows;
+		hooks.setCursor = set_cursor_hook;
+		SetWindowRegistryHooks(hooks);
+	}
+} sHooksInstaller;
+
+void
+set_cursor_hook(const void* cursor)
+{
+	set_app_cursor(cursor);
+}
+
+} // namespace
+
+void
+window_registry_add(BWindow* window)
+{
+	std::lock_guard<std::mutex> lock(sWindowsLock);
+	sWindows.push_back(window);
+}
+
+void
+window_registry_remove(BWindow* window)
+{
+	std::lock_guard<std::mutex> lock(sWindowsLock);
+	sWindows.erase(std::remove(sWindows.begin(), sWindows.end(), window), sWindows.end());
+}
+
+// #pragma mark - WindowPrivate
+
+int32
+WindowPrivate::NativeId(const BWindow* window)
+{
+	return window->fData->nativeId;
+}
+
+cairo_surface_t*
+WindowPrivate::Surface(BWindow* window)
+{
+	BWindow::Data* data = window->fData;
+	if (data->surface == NULL) {
+		int32 width = (int32)data->frame.Width() + 1;
+		int32 height = (int32)data->frame.Height() + 1;
+		data->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+		if (cairo_surface_status(data->surface) != CAIRO_STATUS_SUCCESS) {
+			cairo_surface_destroy(data->surface);
+			data->surface = NULL;
+			return NULL;
+		}
+		data->painter.AttachTo(data->surface, width, height);
+		data->painterView = NULL;
+	}
+	return data->surface;
+}
+
+void
+WindowPrivate::Invalidate(BWindow* window, BRect windowRect)
+{
+	BWindow::Data* data = window->fData;
+	data->dirty.Include(windowRect);
+	if (!data->updatePending && !data->quitting) {
+		data->updatePending = true;
+		window->PostMessage(_UPDATE_);
+	}
+}
+
+void
+WindowPrivate::Touched(BWindow* window, BRect windowRect)
+{
+	window->fData->touched.Include(windowRect);
+	ScheduleFlush(window);
+}
+
+void
+WindowPrivate::ScheduleFlush(BWindow* window)
+{
+	BWindow::Data* data = window->fData;
+	// Drawing outside a dispatched message (or after the base DispatchMessage returned)
+	// reaches the screen with this message.
+	if (!data->flushPending && !data->quitting) {
+		data->flushPending = true;
+		window->PostMessage('_FLS');
+	}
+}
+
+bool
+WindowPrivate::InUpdate(const BWindow* window)
+{
+	return window->fData->inUpdate;
+}
+
+const BRegion*
+WindowPrivate::UpdateRegion(const BWindow* window)
+{
+	return window->fData->inUpdate ? &window->fData->updateRegion : NULL;
+}
+
+void
+WindowPrivate::ClipChanged(BWindow* window)
+{
+	window->fData->clipGeneration++;
+}
+
+Painter*
+WindowPrivate::PainterFor(BWindow* window, BView* view)
+{
+	if (window == NULL || Surface(window) == NULL)
+		return NULL;
+	BWindow::Data* data = window->fData;
+	Painter* painter = &data->painter;
+	ViewState* state = &view->fState->Current();
+	painter->SetState(state);
+	if (data->painterView == view && data->painterGeneration == data->clipGeneration)
+		return painter;
+
+	BPoint offset = view->_WindowOffset();
+	BRegion clip;
+	if (!view->IsHidden(NULL)) {
+		BRect visible = view->_VisibleInWindow();
+		if (visible.IsValid()) {
+			clip.Set(visible);
+			if (!(view->fFlags & B_DRAW_ON_CHILDREN)) {
+				for (BView* child = view->fFirstChild; child; child = child->fNextSibling) {
+					if (child->fHideLevel > 0)
+						continue;
+					BRect area = child->_VisibleInWindow();
+					if (area.IsValid())
+						clip.Exclude(area);
+				}
+			}
+		}
+	}
+	if (data->inUpdate)
+		clip.IntersectWith(&data->updateRegion);
+	if (view->fUserClip) {
+		BRegion user(*view->fUserClip);
+		user.OffsetBy((int32)offset.x, (int32)offset.y);
+		clip.IntersectWith(&user);
+	}
+	if (state->hasClipping) {
+		BRegion user(state->clipping);
+		user.OffsetBy((int32)offset.x, (int32)offset.y);
+		clip.IntersectWith(&user);
+	}
+	painter->SetOffset(offset);
+	painter->SetClipping(&clip);
+	data->painterView = view;
+	data->painterGeneration = data->clipGeneration;
+	return painter;
+}
+
+bool
+WindowPrivate::IsBusy(BWindow* window)
+{
+	BWindow::Data* data = window->fData;
+	return data->updatePending || data->flushPending || window->IsMessageWaiting();
+}
+
+void
+WindowPrivate::ViewRemoved(BWindow* window, BView* view)
+{
+	BWindow::Data* data = window->fData;
+	if (data->focus == view) {
+		data->focus = NULL;
+		if (window->PreferredHandler() == view)
+			window->SetPreferredHandler(NULL);
+	}
+	if (data->mouseView == view)
+		data->mouseView = NULL;
+	if (data->mouseDownView == view)
+		data->mouseDownView = NULL;
+	if (data->painterView == view)
+		data->painterView = NULL;
+	data->clipGeneration++;
+}
+
+void
+WindowPrivate::SetFocus(BWindow* window, BView* view)
+{
+	window->fData->focus = view;
+	window->SetPreferredHandler(view);
+}
+
+static void
+collect_navigable(BView* view, std::vector<BView*>& views)
+{
+	for (BView* child = view->ChildAt(0); child; child = child->NextSibling()) {
+		if (child->IsHidden(NULL))
+			continue;
+		if (child->Flags() & (B_NAVIGABLE | B_NAVIGABLE_JUMP))
+			views.push_back(child);
+		collect_navigable(child, views);
+	}
+}
+
+void
+WindowPrivate::Navigate(BWindow* window, BView* from, bool backwards)
+{
+	std::vector<BView*> views;
+	collect_navigable(window->fTopView, views);
+	if (views.empty())
+		return;
+	auto it = std::find(views.begin(), views.end(), from);
+	size_t index;
+	if (it == views.end())
+		index = backwards ? views.size() - 1 : 0;
+	else if (backwards)
+		index = (it - views.begin() + views.size() - 1) % views.size();
+	else
+		index = (it - views.begin() + 1) % views.size();
+	if (views[index] != from)
+		views[index]->MakeFocus(true);
+}
+
+void
+WindowPrivate::GetMouse(const BWindow* window, BPoint* where, uint32* buttons)
+{
+	std::lock_guard<std::mutex> lock(window->fData->mouseLock);
+	*where = window->fData->mouseWhere;
+	*buttons = window->fData->mouseButtons;
+}
+
+// #pragma mark - backend choice
+
+void
+set_display_backend(const char* name)
+{
+	DisplayServer::SetBackendChoice(name);
+}
+
+bool
+is_headless()
+{
+	return DisplayServer::WouldBeHeadless();
+}
+
+void
+set_headless_screen_size(int32 width, int32 height)
+{
+	HeadlessBackend::SetScreenSize(width, height);
+}
+
+int32
+headless_cursor_shape()
+{
+	DisplayServer* server = DisplayServer::Get();
+	return server ? server->CursorShape() : kCursorDefault;
+}
+
+// #pragma mark - tests and tools
+
+namespace {
+
+status_t
+inject(BWindow* window, ServerEvent event)
+{
+	DisplayServer* server = DisplayServer::Get();
+	if (server == NULL || window == NULL)
+		return B_NO_INIT;
+	int32 id = WindowPrivate::NativeId(window);
+	if (id < 0)
+		return B_NO_INIT;
+	event.window = id;
+	event.when = system_time();
+	return server->Inject(event);
+}
+
+// The headless backend knows no keyboard; tests name the key bytes and the server carries
+// whatever buttons are down.
+uint32 sButtons = 0;
+
+} // namespace
+
+status_t
+inject_mouse_moved(BWindow* window, BPoint where, uint32 buttons)
+{
+	ServerEvent e;
+	e.type = kEventMouseMoved;
+	e.x = where.x;
+	e.y = where.y;
+	e.buttons = buttons ? buttons : sButtons;
+	return inject(window, e);
+}
+
+status_t
+inject_mouse_down(BWindow* window, BPoint where, uint32 buttons, int32 clicks,
+	uint32 modifiers)
+{
+	sButtons |= buttons;
+	ServerEvent e;
+	e.type = kEventMouseDown;
+	e.x = where.x;
+	e.y = where.y;
+	e.buttons = sButtons;
+	e.clicks = clicks;
+	e.modifiers = modifiers;
+	return inject(window, e);
+}
+
+status_t
+inject_mouse_up(BWindow* window, BPoint where, uint32 modifiers)
+{
+	sButtons = 0;
+	ServerEvent e;
+	e.type = kEventMouseUp;
+	e.x = where.x;
+	e.y = where.y;
+	e.modifiers = modifiers;
+	return inject(window, e);
+}
+
+status_t
+inject_mouse_exited(BWindow* window)
+{
+	ServerEvent e;
+	e.type = kEventMouseExited;
+	BPoint where;
+	uint32 buttons;
+	WindowPrivate::GetMouse(window, &where, &buttons);
+	e.x = where.x;
+	e.y = where.y;
+	e.buttons = buttons;
+	return inject(window, e);
+}
+
+status_t
+inject_wheel(BWindow* window, BPoint where, float deltaY, float deltaX)
+{
+	ServerEvent e;
+	e.type = kEventWheel;
+	e.x = where.x;
+	e.y = where.y;
+	e.deltaX = deltaX;
+	e.deltaY = deltaY;
+	return inject(window, e);
+}
+
+status_t
+inject_key_down(BWindow* window, const char* bytes, int32 key, uint32 modifiers, int32 repeat)
+{
+	ServerEvent e;
+	e.type = kEventKeyDown;
+	e.bytes = bytes ? bytes : "";
+	e.key = key;
+	e.modifiers = modifiers;
+	e.repeat = repeat;
+	e.rawChar = e.bytes.empty() ? 0 : (uint8)e.bytes[0];
+	if (e.rawChar >= 'A' && e.rawChar <= 'Z')
+		e.rawChar = e.rawChar - 'A' + 'a';
+	return inject(window, e);
+}
+
+status_t
+inject_key_up(BWindow* window, const char* bytes, int32 key, uint32 modifiers)
+{
+	ServerEvent e;
+	e.type = kEventKeyUp;
+	e.bytes = bytes ? bytes : "";
+	e.key = key;
+	e.modifiers = modifiers;
+	e.rawChar = e.bytes.empty() ? 0 : (uint8)e.bytes[0];
+	if (e.rawChar >= 'A' && e.rawChar <= 'Z')
+		e.rawChar = e.rawChar - 'A' + 'a';
+	return inject(window, e);
+}
+
+status_t
+inject_text(BWindow* window, const char* utf8)
+{
+	if (utf8 == NULL)
+		return B_BAD_VALUE;
+	const char* p = utf8;
+	while (*p) {
+		int length = 1;
+		uint8 c = (uint8)*p;
+		if (c >= 0xf0)
+			length = 4;
+		else if (c >= 0xe0)
+			length = 3;
+		else if (c >= 0xc0)
+			length = 2;
+		std::string character(p, strnlen(p, length));
+		uint32 modifiers = (c >= 'A' && c <= 'Z') ? B_SHIFT_KEY : 0;
+		status_t status = inject_key_down(window, character.c_str(), 0, modifiers);
+		if (status == B_OK)
+			status = inject_key_up(window, character.c_str(), 0, modifiers);
+		if (status != B_OK)
+			return status;
+		p += character.size();
+	}
+	return B_OK;
+}
+
+status_t
+inject_window_resized(BWindow* window, int32 width, int32 height)
+{
+	ServerEvent e;
+	e.type = kEventResized;
+	e.width = width;
+	e.height = height;
+	return inject(window, e);
+}
+
+status_t
+inject_window_moved(BWindow* window, int32 x, int32 y)
+{
+	ServerEvent e;
+	e.type = kEventMoved;
+	e.x = x;
+	e.y = y;
+	return inject(window, e);
+}
+
+status_t
+inject_activate(BWindow* window)
+{
+	ServerEvent e;
+	e.type = kEventActivated;
+	e.active = true;
+	return inject(window, e);
+}
+
+status_t
+inject_close(BWindow* window)
+{
+	ServerEvent e;
+	e.type = kEventCloseRequested;
+	return inject(window, e);
+}
+
+status_t
+inject_file_drop(BWindow* window, BPoint where, const char* path)
+{
+	ServerEvent e;
+	e.type = kEventFileDropped;
+	e.x = where.x;
+	e.y = where.y;
+	e.bytes = path ? path : "";
+	return inject(window, e);
+}
+
+bool
+wait_for_idle(BWindow* window, bigtime_t timeout)
+{
+	DisplayServer* server = DisplayServer::Get();
+	if (server == NULL || window == NULL)
+		return false;
+	bigtime_t deadline = system_time() + timeout;
+	BMessenger messenger(window);
+	sem_id sem = create_sem(0, "idle probe");
+	bool idle = false;
+	while (system_time() < deadline) {
+		// Input already injected reaches the window's queue first.
+		server->Sync();
+		BMessage probe('_IDP');
+		probe.AddInt32("sem", sem);
+		if (messenger.SendMessage(&probe) != B_OK)
+			break;
+		if (acquire_sem_etc(sem, 1, B_RELATIVE_TIMEOUT, deadline - system_time()) != B_OK)
+			break;
+		if (window->LockWithTimeout(deadline - system_time()) != B_OK)
+			break;
+		bool busy = WindowPrivate::IsBusy(window);
+		window->Unlock();
+		if (busy)
+			continue;
+		// And the last frame is on screen.
+		server->Sync();
+		idle = true;
+		break;
+	}
+	delete_sem(sem);
+	return idle;
+}
+
+status_t
+copy_window_frame(BWindow* window, std::vector<uint8>& pixels, int32* width, int32* height)
+{
+	DisplayServer* server = DisplayServer::Get();
+	if (server == NULL || window == NULL)
+		return B_NO_INIT;
+	int32 w, h, stride;
+	if (!server->CopyFrame(WindowPrivate::NativeId(window), pixels, w, h, stride))
+		return B_ERROR;
+	if (width)
+		*width = w;
+	if (height)
+		*height = h;
+	return B_OK;
+}
+
+uint64
+presented_frames(BWindow* window)
+{
+	DisplayServer* server = DisplayServer::Get();
+	if (server == NULL || window == NULL)
+		return 0;
+	return server->PresentedFrames(WindowPrivate::NativeId(window));
+}
+
+bool
+wait_for_present(BWindow* window, uint64 after, bigtime_t timeout)
+{
+	DisplayServer* server = DisplayServer::Get();
+	if (server == NULL || window == NULL)
+		return false;
+	return server->WaitForPresent(WindowPrivate::NativeId(window), after, timeout);
+}
+
+status_t
+save_window_png(BWindow* window, const char* path)
+{
+	if (path == NULL)
+		return B_BAD_VALUE;
+	std::vector<uint8> pixels;
+	int32 width = 0, height = 0;
+	status_t status = copy_window_frame(window, pixels, &width, &height);
+	if (status != B_OK)
+		return status;
+	cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels.data(),
+		CAIRO_FORMAT_ARGB32, width, height, width * 4);
+	cairo_status_t result = cairo_surface_write_to_png(surface, path);
+	cairo_surface_destroy(surface);
+	return result == CAIRO_STATUS_SUCCESS ? B_OK : B_IO_ERROR;
+}
+
+} // namespace BPrivate

@@ -1,0 +1,173 @@
+// What BWindow and BView share behind the public headers, the hooks other kits install, and
+// the calls tests and tools use to drive windows (input injection, idling, pixels, PNG).
+#ifndef _BPRIVATE_WINDOW_PRIVATE_H
+#define _BPRIVATE_WINDOW_PRIVATE_H
+
+#include <Region.h>
+#include <Window.h>
+
+#include "interface/Painter.h"
+#include "server/DisplayServer.h"
+
+#include <cairo.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class BBitmap;
+
+namespace BPrivate {
+
+// Set by the menu and control kits; each may be NULL.
+struct InterfaceHooks {
+	// A B_KEY_DOWN with the Command key: true when the window's key menu bar took it.
+	static bool (*menuShortcut)(BWindow* window, BMenuBar* bar, BMessage* keyDown);
+	// Enter pressed: true when the default button took it (it was enabled and clicked).
+	static bool (*defaultButton)(BWindow* window, BButton* button, BMessage* keyDown);
+	// A view's scrolling origin changed: scroll bars that target it follow.
+	static void (*viewScrolled)(BView* view, BPoint origin);
+	// A view left its window: the kit drops what it remembered about it.
+	static void (*viewDetached)(BView* view);
+};
+
+// Receives the server's events for one window (on the server thread) and posts them to
+// the window as messages.
+class WindowSink : public ServerWindowSink {
+public:
+	explicit WindowSink(BWindow* window) : fWindow(window) {}
+	void HandleServerEvent(const ServerEvent& event) override;
+
+private:
+	BWindow* fWindow;
+};
+
+struct Shortcut {
+	uint32 key;
+	uint32 modifiers;
+	BMessage* message;
+	BHandler* target;
+};
+
+class WindowPrivate {
+public:
+	static int32 NativeId(const BWindow* window);
+	// Drawing surface of a window (window coordinates), created on demand.
+	static cairo_surface_t* Surface(BWindow* window);
+	static void Invalidate(BWindow* window, BRect windowRect);
+	static void Touched(BWindow* window, BRect windowRect);
+	static void ScheduleFlush(BWindow* window);
+	// The painter set up for `view` (offset, clipping, state); NULL when it cannot draw.
+	static Painter* PainterFor(BWindow* window, BView* view);
+	static void ClipChanged(BWindow* window);
+	static bool InUpdate(const BWindow* window);
+	static const BRegion* UpdateRegion(const BWindow* window);
+	static void ViewRemoved(BWindow* window, BView* view);
+	static void SetFocus(BWindow* window, BView* view);
+	// Moves the focus to the next (or previous) B_NAVIGABLE view after `from`.
+	static void Navigate(BWindow* window, BView* from, bool backwards);
+	static void GetMouse(const BWindow* window, BPoint* where, uint32* buttons);
+	// An update or flush is queued, or messages wait.
+	static bool IsBusy(BWindow* window);
+};
+
+// Every BWindow, for BApplication::CountWindows()/WindowAt() and quitting.
+void window_registry_add(BWindow* window);
+void window_registry_remove(BWindow* window);
+// be_app->SetCursor(): a BCursor, or the 68 bytes of a Be cursor.
+void set_app_cursor(const void* cursor);
+
+// Which backend the next window uses: "headless" or "sdl" (default: the environment).
+void set_display_backend(const char* name);
+bool is_headless();
+
+// Test and tool calls. All but save_window_png need the headless backend for input.
+status_t save_window_png(BWindow* window, const char* path);
+// Waits until the window has handled everything sent to it and its frame is presented.
+bool wait_for_idle(BWindow* window, bigtime_t timeout = 5000000);
+// The presented frame as B, G, R, A bytes, width x height, rows of width * 4 bytes.
+status_t copy_window_frame(BWindow* window, std::vector<uint8>& pixels, int32* width,
+	int32* height);
+uint64 presented_frames(BWindow* window);
+bool wait_for_present(BWindow* window, uint64 after, bigtime_t timeout = 5000000);
+
+status_t inject_mouse_moved(BWindow* window, BPoint where, uint32 buttons = 0);
+status_t inject_mouse_down(BWindow* window, BPoint where, uint32 buttons = 1,
+	int32 clicks = 1, uint32 modifiers = 0);
+status_t inject_mouse_up(BWindow* window, BPoint where, uint32 modifiers = 0);
+status_t inject_mouse_exited(BWindow* window);
+status_t inject_wheel(BWindow* window, BPoint where, float deltaY, float deltaX = 0);
+status_t inject_key_down(BWindow* window, const char* bytes, int32 key = 0,
+	uint32 modifiers = 0, int32 repeat = 0);
+status_t inject_key_up(BWindow* window, const char* bytes, int32 key = 0,
+	uint32 modifiers = 0);
+// One key down and up per UTF-8 character.
+status_t inject_text(BWindow* window, const char* utf8);
+status_t inject_window_resized(BWindow* window, int32 width, int32 height);
+status_t inject_window_moved(BWindow* window, int32 x, int32 y);
+status_t inject_activate(BWindow* window);
+status_t inject_close(BWindow* window);
+status_t inject_file_drop(BWindow* window, BPoint where, const char* path);
+// The cursor shape the headless screen shows (server/Backend.h cursor_shape).
+int32 headless_cursor_shape();
+void set_headless_screen_size(int32 width, int32 height);
+
+} // namespace BPrivate
+
+struct BWindow::Data {
+	std::string title;
+	BRect frame;
+	window_look look;
+	window_feel feel;
+	uint32 flags;
+	uint32 workspaces;
+	int32 showLevel = 1;
+	bool everShown = false;
+	bool nativeFailed = false;
+	int32 nativeId = -1;
+	BPrivate::WindowSink* sink = nullptr;
+	bool active = false;
+	bool quitting = false;
+
+	cairo_surface_t* surface = nullptr;
+	BPrivate::Painter painter;
+	BView* painterView = nullptr; // whose offset and clipping the painter holds
+	uint32 painterGeneration = 0;
+	uint32 clipGeneration = 1; // bumped whenever a view's visible area may change
+	BRegion dirty;	   // waiting for the next update
+	BRegion touched;   // drawn, not yet handed to the server
+	bool updatePending = false;
+	bool flushPending = false;
+	bool inUpdate = false;
+	BRegion updateRegion; // while an update runs
+	int32 updatesDisabled = 0;
+
+	BView* focus = nullptr;
+	BView* mouseView = nullptr;	  // the view the pointer is in
+	BView* mouseDownView = nullptr; // keeps the mouse until mouse-up
+	bool mouseDownExited = false;
+	BPoint lastNotifiedPosition;
+	BPoint lastNotifiedSize;
+
+	// Pointer state as the server last reported it; read by GetMouse from any thread.
+	mutable std::mutex mouseLock;
+	BPoint mouseWhere; // window coordinates
+	uint32 mouseButtons = 0;
+
+	std::vector<BPrivate::Shortcut> shortcuts;
+	BMenuBar* keyMenuBar = nullptr;
+	BButton* defaultButton = nullptr;
+	float minWidth = 0, maxWidth = 32768, minHeight = 0, maxHeight = 32768;
+
+	bigtime_t pulseRate = 500000;
+	std::thread pulseThread;
+	std::mutex pulseLock;
+	std::condition_variable pulseWake;
+	bool pulseStop = false;
+	std::atomic<bool> pulseQueued{false};
+};
+
+#endif // _BPRIVATE_WINDOW_PRIVATE_H
