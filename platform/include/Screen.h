@@ -7,12 +7,6 @@
 
 class BWindow;
 
-struct screen_id {
-	int32 id;
-};
-
-#define B_MAIN_SCREEN_ID (screen_id{0})
-
 class BScreen {
 public:
 	BScreen(screen_id id = B_MAIN_SCREEN_ID);

@@ -13,6 +13,8 @@
 #include "app/WindowRegistryHooks.h"
 #include "interface/WindowPrivate.h"
 
+#include <cairo.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -1083,6 +1085,10 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 		case kMsgFlush:
 			break;
 		case kMsgIdleProbe: {
+			// Judged here, while whatever earlier messages posted is still queued.
+			fData->probeBusy = fData->updatePending || IsMessageWaiting()
+				|| fData->dirty.CountRects() > 0;
+			_Flush();
 			int32 sem = -1;
 			if (message->FindInt32("sem", &sem) == B_OK)
 				release_sem(sem);
@@ -1185,6 +1191,14 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 			break;
 		case B_SIMPLE_DATA:
 		case B_MIME_DATA:
+			if (message->HasPoint("be:drop_point")) {
+				// Posting copies a message without its delivery state; the server's drop
+				// point travels as a field until here.
+				BPoint dropPoint;
+				message->FindPoint("be:drop_point", &dropPoint);
+				message->RemoveName("be:drop_point");
+				BPrivate::MessagePrivate(message).SetDropped(dropPoint, BPoint(0, 0));
+			}
 			if (routed && message->WasDropped()) {
 				BPoint where = ConvertFromScreen(message->DropPoint());
 				BView* view = _ViewAt(where);
@@ -1432,12 +1446,12 @@ BPrivate::WindowSink::HandleServerEvent(const ServerEvent& event)
 			message.AddRef("refs", &ref);
 #endif
 			message.AddString("be:path", event.bytes.c_str());
-			BPrivate::MessagePrivate(&message).SetDropped(where + data->frame.LeftTop(),
-				BPoint(0, 0));
+			message.AddPoint("be:drop_point", where + data->frame.LeftTop());
 			break;
 		}
 		default:
 			return;
 	}
-	window->PostMessage(&message);
+	// Aimed at the window itself, which routes input to its views.
+	window->PostMessage(&message, window);
 }

@@ -1,5 +1,7 @@
 #include "interface/WindowPrivate.h"
 
+#include <cairo.h>
+
 #include <AppDefs.h>
 #include <Application.h>
 #include <Message.h>
@@ -220,8 +222,7 @@ WindowPrivate::PainterFor(BWindow* window, BView* view)
 bool
 WindowPrivate::IsBusy(BWindow* window)
 {
-	BWindow::Data* data = window->fData;
-	return data->updatePending || data->flushPending || window->IsMessageWaiting();
+	return window->fData->probeBusy;
 }
 
 void

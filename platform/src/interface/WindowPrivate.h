@@ -9,7 +9,7 @@
 #include "interface/Painter.h"
 #include "server/DisplayServer.h"
 
-#include <cairo.h>
+typedef struct _cairo_surface cairo_surface_t;
 
 #include <atomic>
 #include <condition_variable>
@@ -70,7 +70,7 @@ public:
 	// Moves the focus to the next (or previous) B_NAVIGABLE view after `from`.
 	static void Navigate(BWindow* window, BView* from, bool backwards);
 	static void GetMouse(const BWindow* window, BPoint* where, uint32* buttons);
-	// An update or flush is queued, or messages wait.
+	// The last idle probe found an update or messages still to come.
 	static bool IsBusy(BWindow* window);
 };
 
@@ -141,6 +141,7 @@ struct BWindow::Data {
 	BRegion touched;   // drawn, not yet handed to the server
 	bool updatePending = false;
 	bool flushPending = false;
+	bool probeBusy = false; // what the last idle probe found
 	bool inUpdate = false;
 	BRegion updateRegion; // while an update runs
 	int32 updatesDisabled = 0;

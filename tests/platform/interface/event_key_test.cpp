@@ -1,0 +1,140 @@
+// Keys on the headless backend: they reach the focus view with the Be fields; Tab moves the
+// focus; shortcuts go to their targets.
+#include "HeadlessWindow.h"
+
+#include <AppDefs.h>
+
+using namespace BPrivate;
+
+namespace {
+
+class KeyTest : public HeadlessWindowTest {
+protected:
+	void SetUp() override
+	{
+		window = NewWindow(299, 199);
+		first = new RecordingView(BRect(10, 10, 99, 99), "first", B_FOLLOW_NONE,
+			B_WILL_DRAW | B_NAVIGABLE);
+		second = new RecordingView(BRect(110, 10, 199, 99), "second", B_FOLLOW_NONE,
+			B_WILL_DRAW | B_NAVIGABLE);
+		window->AddChild(first);
+		window->AddChild(second);
+		window->Lock();
+		second->MakeFocus(true);
+		window->Unlock();
+		window->Show();
+		Idle(window);
+	}
+
+	BWindow* window;
+	RecordingView* first;
+	RecordingView* second;
+};
+
+struct KeyCase {
+	const char* name;
+	const char* bytes;
+	int32 key;
+	uint32 modifiers;
+	int32 repeat;
+};
+
+} // namespace
+
+TEST_F(KeyTest, KeysReachTheFocusViewWithTheirFields)
+{
+	const KeyCase cases[] = {
+		{"letter", "a", 0x3c, 0, 0},
+		{"shifted letter", "A", 0x3c, B_SHIFT_KEY, 0},
+		{"two-byte character", "\xC3\xA9", 0, 0, 0},
+		{"enter", "\n", 0x47, 0, 0},
+		{"left arrow", "\x1c", 0x61, 0, 0},
+		{"repeated key", "x", 0x4d, 0, 3},
+	};
+	for (const KeyCase& c : cases) {
+		SCOPED_TRACE(c.name);
+		second->Clear();
+		inject_key_down(window, c.bytes, c.key, c.modifiers, c.repeat);
+		inject_key_up(window, c.bytes, c.key, c.modifiers);
+		Idle(window);
+
+		std::vector<ViewEvent> downs = second->Events("KeyDown");
+		ASSERT_EQ(downs.size(), 1u);
+		EXPECT_EQ(downs[0].bytes, c.bytes);
+		const BMessage& message = downs[0].message;
+		EXPECT_EQ(message.what, (uint32)B_KEY_DOWN);
+		const char* bytes = NULL;
+		int32 key = -1, modifiers = -1, rawChar = -1, repeat = 0;
+		int8 byte = 0;
+		EXPECT_EQ(message.FindString("bytes", &bytes), B_OK);
+		EXPECT_STREQ(bytes, c.bytes);
+		EXPECT_EQ(message.FindInt8("byte", &byte), B_OK);
+		EXPECT_EQ(byte, (int8)c.bytes[0]);
+		EXPECT_EQ(message.FindInt32("key", &key), B_OK);
+		EXPECT_EQ(key, c.key);
+		EXPECT_EQ(message.FindInt32("modifiers", &modifiers), B_OK);
+		EXPECT_EQ((uint32)modifiers, c.modifiers);
+		EXPECT_EQ(message.FindInt32("raw_char", &rawChar), B_OK);
+		message.FindInt32("be:key_repeat", &repeat);
+		EXPECT_EQ(repeat, c.repeat);
+		EXPECT_EQ(second->Events("KeyUp").size(), 1u);
+	}
+	EXPECT_TRUE(first->Events("KeyDown").empty());
+}
+
+TEST_F(KeyTest, TabMovesTheFocusToTheNextNavigableView)
+{
+	inject_key_down(window, "\t", 0x26);
+	Idle(window);
+	ASSERT_TRUE(window->Lock());
+	EXPECT_EQ(window->CurrentFocus(), first); // wraps around
+	window->Unlock();
+
+	inject_key_down(window, "\t", 0x26, B_SHIFT_KEY);
+	Idle(window);
+	ASSERT_TRUE(window->Lock());
+	EXPECT_EQ(window->CurrentFocus(), second);
+	window->Unlock();
+}
+
+TEST_F(KeyTest, ShortcutGoesToItsTargetInsteadOfTheFocusView)
+{
+	ASSERT_TRUE(window->Lock());
+	window->AddShortcut('s', B_COMMAND_KEY, new BMessage('save'), first);
+	window->Unlock();
+	inject_key_down(window, "s", 0x3d, B_COMMAND_KEY);
+	Idle(window);
+	std::vector<ViewEvent> received = first->Events("MessageReceived");
+	ASSERT_EQ(received.size(), 1u);
+	EXPECT_EQ(received[0].message.what, (uint32)'save');
+	EXPECT_TRUE(second->Events("KeyDown").empty());
+
+	// Without the Command key it is typing.
+	inject_key_down(window, "s", 0x3d);
+	Idle(window);
+	EXPECT_EQ(second->Events("KeyDown").size(), 1u);
+	EXPECT_EQ(first->Events("MessageReceived").size(), 1u);
+}
+
+TEST_F(KeyTest, TypedTextArrivesAsKeyDownsInOrder)
+{
+	inject_text(window, "h\xC3\xA9!");
+	Idle(window);
+	std::vector<ViewEvent> downs = second->Events("KeyDown");
+	ASSERT_EQ(downs.size(), 3u);
+	EXPECT_EQ(downs[0].bytes, "h");
+	EXPECT_EQ(downs[1].bytes, "\xC3\xA9");
+	EXPECT_EQ(downs[2].bytes, "!");
+}
+
+TEST_F(KeyTest, WithoutAFocusViewKeysGoNowhere)
+{
+	ASSERT_TRUE(window->Lock());
+	second->MakeFocus(false);
+	EXPECT_EQ(window->CurrentFocus(), (BView*)NULL);
+	window->Unlock();
+	inject_key_down(window, "a", 0x3c);
+	Idle(window);
+	EXPECT_TRUE(first->Events("KeyDown").empty());
+	EXPECT_TRUE(second->Events("KeyDown").empty());
+}
