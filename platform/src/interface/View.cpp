@@ -108,6 +108,7 @@ BView::AddChild(BView* child, BView* before)
 	}
 
 	if (fWindow) {
+		WindowPrivate::ClipChanged(fWindow);
 		child->_Attach(fWindow);
 		child->_CallAllAttached();
 		child->Invalidate();
@@ -367,14 +368,17 @@ BView::ResizingMode() const
 void
 BView::Show()
 {
-	if (--fHideLevel == 0 && fWindow)
+	if (--fHideLevel == 0 && fWindow) {
+		WindowPrivate::ClipChanged(fWindow);
 		Invalidate();
+	}
 }
 
 void
 BView::Hide()
 {
 	if (fHideLevel++ == 0 && fWindow) {
+		WindowPrivate::ClipChanged(fWindow);
 		BRect area = _VisibleInWindow();
 		if (fWindow->CurrentFocus() && (fWindow->CurrentFocus() == this
 				|| fWindow->CurrentFocus()->_IsDescendantOf(this)))
@@ -465,6 +469,7 @@ BView::_MoveFrame(float dx, float dy, float dw, float dh)
 			child->_ParentResized(dw, dh);
 	}
 	if (fWindow) {
+		WindowPrivate::ClipChanged(fWindow);
 		if (before.IsValid())
 			WindowPrivate::Invalidate(fWindow, before);
 		BRect after = _VisibleInWindow();
@@ -531,6 +536,7 @@ BView::ScrollTo(BPoint where)
 		return;
 	fScroll = where;
 	if (fWindow) {
+		WindowPrivate::ClipChanged(fWindow);
 		Invalidate();
 		if (BPrivate::InterfaceHooks::viewScrolled)
 			BPrivate::InterfaceHooks::viewScrolled(this, where);
@@ -793,7 +799,12 @@ BView::SetViewColor(rgb_color color)
 		return;
 	fViewColor = color;
 	fState->Current().viewColor = color;
-	Invalidate();
+	if (fWindow) {
+		WindowPrivate::ClipChanged(fWindow);
+		if (fParent)
+			fParent->Invalidate(fFrame);
+		Invalidate();
+	}
 }
 
 void

@@ -33,6 +33,7 @@ namespace {
 // Internal messages of a window.
 enum {
 	kMsgFlush = '_FLS',
+	kMsgShow = '_SHW',
 	kMsgIdleProbe = '_IDP'
 };
 
@@ -261,13 +262,9 @@ BWindow::Show()
 	}
 	WindowPrivate::Invalidate(this, Bounds());
 	_StartPulse();
-	// Render the first frame before the window appears, so it never shows garbage.
-	if (LockLooper()) {
-		UpdateIfNeeded();
-		UnlockLooper();
-	}
-	if (DisplayServer* server = DisplayServer::Get())
-		server->ShowWindow(fData->nativeId, true);
+	// The window thread draws the first frame, then the window appears, so it never shows
+	// garbage.
+	PostMessage(kMsgShow, this);
 }
 
 void
@@ -1083,6 +1080,13 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 			_Update();
 			break;
 		case kMsgFlush:
+			break;
+		case kMsgShow:
+			if (IsHidden() || fData->nativeId < 0)
+				break;
+			UpdateIfNeeded();
+			if (DisplayServer* server = DisplayServer::Get())
+				server->ShowWindow(fData->nativeId, true);
 			break;
 		case kMsgIdleProbe: {
 			// Judged here, while whatever earlier messages posted is still queued.

@@ -191,7 +191,8 @@ WindowPrivate::PainterFor(BWindow* window, BView* view)
 			clip.Set(visible);
 			if (!(view->fFlags & B_DRAW_ON_CHILDREN)) {
 				for (BView* child = view->fFirstChild; child; child = child->fNextSibling) {
-					if (child->fHideLevel > 0)
+					// A transparent child shows its parent's drawing beneath it.
+					if (child->fHideLevel > 0 || child->fViewColor == B_TRANSPARENT_COLOR)
 						continue;
 					BRect area = child->_VisibleInWindow();
 					if (area.IsValid())
@@ -330,6 +331,8 @@ inject(BWindow* window, ServerEvent event)
 	if (id < 0)
 		return B_NO_INIT;
 	event.window = id;
+	// Requests made before (creating and showing windows) take effect first.
+	server->Sync();
 	event.when = system_time();
 	return server->Inject(event);
 }
