@@ -5,9 +5,7 @@
 #include <Message.h>
 #include <OS.h>
 #include <View.h>
-#if __has_include(<Entry.h>)
 #include <Entry.h>
-#endif
 
 #include "app/MessagePrivate.h"
 #include "app/WindowRegistryHooks.h"
@@ -16,6 +14,9 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
 #include <cstdio>
 #include <cstring>
 
@@ -65,6 +66,27 @@ look_and_feel(window_type type, window_look* look, window_feel* feel)
 			*feel = B_NORMAL_WINDOW_FEEL;
 			break;
 	}
+}
+
+// A dropped file's path as a ref: its folder and leaf name.
+status_t
+ref_for_path(const char* path, entry_ref* ref)
+{
+	char* absolute = realpath(path, NULL);
+	if (absolute == NULL)
+		return B_ENTRY_NOT_FOUND;
+	std::string full(absolute);
+	free(absolute);
+	size_t slash = full.rfind('/');
+	std::string folder = slash == 0 ? "/" : full.substr(0, slash);
+	std::string leaf = full.substr(slash + 1);
+	if (leaf.empty())
+		return B_BAD_VALUE;
+	struct stat info;
+	if (stat(folder.c_str(), &info) != 0)
+		return B_ENTRY_NOT_FOUND;
+	*ref = entry_ref(info.st_dev, info.st_ino, leaf.c_str());
+	return ref->set_directory_path(folder.c_str());
 }
 
 int32
@@ -1443,12 +1465,10 @@ BPrivate::WindowSink::HandleServerEvent(const ServerEvent& event)
 			break;
 		case kEventFileDropped: {
 			message.what = B_SIMPLE_DATA;
-#if __has_include(<Entry.h>)
 			entry_ref ref;
-			if (get_ref_for_path(event.bytes.c_str(), &ref) != B_OK)
+			if (ref_for_path(event.bytes.c_str(), &ref) != B_OK)
 				return;
 			message.AddRef("refs", &ref);
-#endif
 			message.AddString("be:path", event.bytes.c_str());
 			message.AddPoint("be:drop_point", where + data->frame.LeftTop());
 			break;

@@ -3,6 +3,7 @@
 #include "HeadlessWindow.h"
 
 #include <AppDefs.h>
+#include <Entry.h>
 
 using namespace BPrivate;
 
@@ -162,8 +163,9 @@ TEST_F(MouseTest, DroppedFileReachesTheViewUnderThePointer)
 	EXPECT_EQ(message.what, (uint32)B_SIMPLE_DATA);
 	EXPECT_TRUE(received[0].dropped);
 	EXPECT_EQ(received[0].dropPoint, BPoint(160, 170));
-#if __has_include(<Entry.h>)
-	EXPECT_TRUE(message.HasRef("refs"));
-#endif
+	entry_ref ref;
+	ASSERT_EQ(message.FindRef("refs", &ref), B_OK);
+	EXPECT_STREQ(ref.name, "tmp");
+	EXPECT_STREQ(ref.directory_path(), "/");
 	EXPECT_TRUE(right->Events("MessageReceived").empty());
 }
