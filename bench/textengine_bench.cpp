@@ -229,6 +229,44 @@ void KeystrokeBench(benchmark::State& state, const std::string& path)
 	}
 }
 
+// Editing as users do in the middle of the big file: a word, Enter, more typing, then
+// backspacing over some of it; lines come and go in the indexes.
+void BM_EditingKeys50MB(benchmark::State& state)
+{
+	TextEngine engine;
+	Configure(engine);
+	if (Load(engine, TheInputs().cPath) != B_OK) {
+		state.SkipWithError("load failed");
+		return;
+	}
+	int32 caret = engine.Lines().OffsetOf(engine.Lines().CountLines() / 2);
+	LayOutScreenAround(engine, caret);
+	std::vector<double> times;
+	const char* script = "word\nmore words\n\b\b\b\b";
+	int32 index = 0;
+	for (auto _ : state) {
+		Clock::time_point start = Clock::now();
+		char key = script[index++ % 20];
+		if (key == '\b') {
+			engine.Remove(caret - 1, caret);
+			caret--;
+		} else {
+			engine.Insert(caret, &key, 1);
+			caret++;
+		}
+		LayOutScreenAround(engine, caret);
+		double seconds = Seconds(start);
+		state.SetIterationTime(seconds);
+		times.push_back(seconds);
+	}
+	std::sort(times.begin(), times.end());
+	if (!times.empty()) {
+		state.counters["median_us"] = times[times.size() / 2] * 1e6;
+		state.counters["worst_us"] = times.back() * 1e6;
+	}
+}
+BENCHMARK(BM_EditingKeys50MB)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20000);
+
 void BM_Keystroke50MB(benchmark::State& state)
 {
 	KeystrokeBench(state, TheInputs().cPath);

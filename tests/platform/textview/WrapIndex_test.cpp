@@ -107,6 +107,16 @@ TEST(WrapIndexTest, OffsetsPointsAndHeights)
 	EXPECT_EQ(9, wrap.OffsetAt(1, 999));
 	EXPECT_EQ(12, wrap.OffsetAt(2, 999));
 
+	float x;
+	float y;
+	float height;
+	wrap.PointAt(7, &x, &y, &height);
+	EXPECT_EQ(20, x);
+	EXPECT_EQ(16, y);
+	EXPECT_EQ(16, height);
+	EXPECT_EQ(7, wrap.OffsetAtPoint(21, 17));
+	EXPECT_EQ(12, wrap.OffsetAtPoint(500, 500));
+
 	ASSERT_EQ(B_OK, wrap.SetLineHeight(1, 30));
 	EXPECT_EQ(32, wrap.VisualLineTop(2));
 	EXPECT_EQ(62, wrap.TextHeight());

@@ -39,6 +39,22 @@ public:
 		fCount = fCapacity = fGapStart = 0;
 	}
 
+	// count copies of value, with room for spare more.
+	bool Assign(T value, int32 count, int32 spare)
+	{
+		T* data = (T*)malloc((size_t)(count + spare > 0 ? count + spare : 1) * sizeof(T));
+		if (data == nullptr)
+			return false;
+		for (int32 i = 0; i < count; i++)
+			data[i] = value;
+		free(fData);
+		fData = data;
+		fCount = count;
+		fCapacity = count + spare;
+		fGapStart = count;
+		return true;
+	}
+
 	// Exact capacity for a known final count; keeps contents.
 	bool Reserve(int32 capacity)
 	{

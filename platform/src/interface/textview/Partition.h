@@ -40,7 +40,8 @@ public:
 		fStarts.Clear();
 		fStepPoint = 0;
 		fStepLength = 0;
-		fStarts.Reserve(expectedItems + 1);
+		// With room to spare: the first insert then moves the gap instead of regrowing.
+		fStarts.Reserve(expectedItems + 1 + expectedItems / 64 + 16);
 		fStarts.Append(0);
 	}
 	bool AppendStart(T start) { return fStarts.Append(start); }

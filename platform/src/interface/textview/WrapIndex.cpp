@@ -344,8 +344,7 @@ status_t WrapIndex::_Rebuild(bool keepHeights)
 	if (!fVisual.EndBuild(total))
 		return B_NO_MEMORY;
 
-	fMeasured.Clear();
-	if (!fMeasured.Reserve(count) || !fMeasured.InsertFill(0, wraps ? 0 : 1, count))
+	if (!fMeasured.Assign(wraps ? 0 : 1, count, count / 64 + 16))
 		return B_NO_MEMORY;
 	fUnmeasured = wraps ? count : 0;
 
@@ -648,6 +647,25 @@ int32 WrapIndex::OffsetAt(int32 visualLine, float x)
 		p += length;
 	}
 	return limit;
+}
+
+void WrapIndex::PointAt(int32 offset, float* x, float* y, float* height)
+{
+	int32 visual = VisualLineAt(offset);
+	if (x != nullptr)
+		*x = XAt(offset);
+	if (y != nullptr)
+		*y = VisualLineTop(visual);
+	if (height != nullptr)
+		*height = VisualLineHeight(visual);
+}
+
+int32 WrapIndex::OffsetAtPoint(float x, float y)
+{
+	// The line under y may change while the lines around it are laid out: settle it first.
+	int32 visual = VisualLineAtY(y);
+	LayOut(visual, visual);
+	return OffsetAt(VisualLineAtY(y), x);
 }
 
 status_t WrapIndex::LayOut(int32 firstVisual, int32 lastVisual)

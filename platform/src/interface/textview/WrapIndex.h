@@ -89,6 +89,10 @@ public:
 	// The caret offset nearest x on the visual line.
 	int32 OffsetAt(int32 visualLine, float x);
 
+	// Top-left of the caret at offset and its line's height; the offset nearest a point.
+	void PointAt(int32 offset, float* x, float* y, float* height = nullptr);
+	int32 OffsetAtPoint(float x, float y);
+
 	// Lays out every hard line showing in the visual lines [first, last] (a screen).
 	status_t LayOut(int32 firstVisual, int32 lastVisual);
 	status_t LayOutAll();
