@@ -82,6 +82,23 @@ BM_DrawStringCodeLine(benchmark::State& s)
 }
 BENCHMARK(BM_DrawStringCodeLine);
 
+// Lines never drawn before on this thread: shaping included.
+void
+BM_DrawStringCodeLineUncached(benchmark::State& s)
+{
+	Target t;
+	t.state.font = *be_fixed_font;
+	std::vector<std::string> lines;
+	for (int i = 0; i < 1000; i++)
+		lines.push_back(std::string(kCodeLine) + std::to_string(i));
+	size_t next = 0;
+	for (auto _ : s) {
+		t.painter.DrawString(lines[next].c_str(), -1, BPoint(2, 20));
+		next = (next + 1) % lines.size();
+	}
+}
+BENCHMARK(BM_DrawStringCodeLineUncached);
+
 void
 BM_DrawStringPlainLabel(benchmark::State& s)
 {

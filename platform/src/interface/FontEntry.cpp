@@ -9,6 +9,7 @@
 #include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
+#include <list>
 #include <map>
 #include <math.h>
 #include <mutex>
@@ -55,10 +56,53 @@ new_layout(PangoContext* context)
 	return layout;
 }
 
+// Shaped runs of this thread, most recently used first: views redraw the same labels
+// and lines again and again, and shaping costs more than drawing.
+class LayoutCache {
+public:
+	static const size_t kCapacity = 256;
+	static const int32 kLongest = 1024;
+
+	~LayoutCache()
+	{
+		for (auto& item : fItems)
+			g_object_unref(item.layout);
+	}
+
+	PangoLayout* Find(const std::string& key)
+	{
+		auto found = fIndex.find(key);
+		if (found == fIndex.end())
+			return nullptr;
+		fItems.splice(fItems.begin(), fItems, found->second);
+		return found->second->layout;
+	}
+
+	void Add(const std::string& key, PangoLayout* layout)
+	{
+		if (fItems.size() >= kCapacity) {
+			g_object_unref(fItems.back().layout);
+			fIndex.erase(fItems.back().key);
+			fItems.pop_back();
+		}
+		fItems.push_front(Item{key, layout});
+		fIndex[key] = fItems.begin();
+	}
+
+private:
+	struct Item {
+		std::string key;
+		PangoLayout* layout;
+	};
+	std::list<Item> fItems;
+	std::unordered_map<std::string, std::list<Item>::iterator> fIndex;
+};
+
 struct ThreadPango {
 	PangoFontMap* map;
 	PangoContext* context;
 	PangoLayout* layout;
+	LayoutCache cache;
 
 	ThreadPango()
 	{
@@ -481,9 +525,22 @@ FontEntry::StringWidth(const char* string, int32 length) const
 PangoLayout*
 FontEntry::Layout(const char* string, int32 length) const
 {
-	PangoLayout* layout = thread_pango().layout;
-	pango_layout_set_font_description(layout, fDescription);
-	set_text(layout, string, clamp_length(string, length));
+	ThreadPango& pango = thread_pango();
+	length = clamp_length(string, length);
+	if (length > LayoutCache::kLongest) {
+		pango_layout_set_font_description(pango.layout, fDescription);
+		set_text(pango.layout, string, length);
+		return pango.layout;
+	}
+	std::string key((const char*)this, sizeof(this));
+	key.append(string, length);
+	PangoLayout* layout = pango.cache.Find(key);
+	if (layout == nullptr) {
+		layout = new_layout(pango.context);
+		pango_layout_set_font_description(layout, fDescription);
+		set_text(layout, string, length);
+		pango.cache.Add(key, layout);
+	}
 	return layout;
 }
 

@@ -54,8 +54,8 @@ public:
 	// The width from shaping the whole run (what StringWidth falls back to).
 	float MeasureWithLayout(const char* string, int32 length) const;
 
-	// Shapes the run on the calling thread; the layout belongs to the thread and stays
-	// valid until its next call.
+	// The run shaped on the calling thread (cached per thread); the layout belongs to
+	// the thread and stays valid until its next call. Callers must not change it.
 	PangoLayout* Layout(const char* string, int32 length) const;
 	// Draws with the baseline's left end at (x, baseline), cairo device units, in the
 	// cairo context's current source.
