@@ -101,6 +101,9 @@ BApplication::_Init(const char* signature, status_t* error)
 
 BApplication::~BApplication()
 {
+	const BPrivate::WindowRegistryHooks& hooks = GetWindowRegistryHooks();
+	if (hooks.quitAllWindowsNow != nullptr)
+		hooks.quitAllWindowsNow();
 	if (be_app == this) {
 		be_app = NULL;
 		be_app_messenger = BMessenger();
@@ -166,7 +169,8 @@ BApplication::QuitRequested()
 void
 BApplication::DispatchMessage(BMessage* message, BHandler* handler)
 {
-	if (message == NULL || handler != this) {
+	if (message == NULL
+		|| (handler != this && !MessagePrivate(message).UsePreferredTarget())) {
 		BLooper::DispatchMessage(message, handler);
 		return;
 	}

@@ -121,11 +121,14 @@ BLooper::DispatchMessage(BMessage* message, BHandler* handler)
 {
 	if (message == NULL || handler == NULL)
 		return;
-	if (handler == this && message->what == _QUIT_) {
+	// A quit request for the looper as a whole (not for one of its handlers) quits it, even
+	// when a preferred handler would otherwise take the message.
+	bool forLooper = handler == this || MessagePrivate(message).UsePreferredTarget();
+	if (forLooper && message->what == _QUIT_) {
 		Quit();
 		return;
 	}
-	if (handler == this && message->what == B_QUIT_REQUESTED) {
+	if (forLooper && message->what == B_QUIT_REQUESTED) {
 		bool quit = QuitRequested();
 		if (message->IsSourceWaiting()) {
 			BMessage reply(B_REPLY);

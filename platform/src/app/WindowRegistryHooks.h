@@ -15,6 +15,9 @@ struct WindowRegistryHooks {
 	// Asks each window in turn, with it locked, whether it may quit, and quits those that
 	// agree; false as soon as one refuses. Called by BApplication::QuitRequested().
 	bool (*quitAllWindows)() = nullptr;
+	// Quits every remaining window without asking and returns once they are gone. Called
+	// by the BApplication destructor.
+	void (*quitAllWindowsNow)() = nullptr;
 	void (*setCursor)(const void* cursor) = nullptr;
 	void (*showCursor)() = nullptr;
 	void (*hideCursor)() = nullptr;

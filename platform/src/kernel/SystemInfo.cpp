@@ -166,11 +166,29 @@ get_team_info(team_id team, team_info* info)
 	if (state == 'Z' || state == 'X' || state == 'x')
 		return B_BAD_TEAM_ID;
 
+	uid_t owner = 0;
+	gid_t group = 0;
+	std::string status;
+	snprintf(path, sizeof(path), "/proc/%d/status", (int)team);
+	if (ReadFile(path, &status)) {
+		// Threads have /proc entries too; only a process's main thread names a team.
+		unsigned long long threadGroup = 0;
+		if (FindField(status, "Tgid", &threadGroup) && threadGroup != (unsigned long long)team)
+			return B_BAD_TEAM_ID;
+		unsigned long long uid = 0, gid = 0;
+		FindField(status, "Uid", &uid);
+		FindField(status, "Gid", &gid);
+		owner = (uid_t)uid;
+		group = (gid_t)gid;
+	}
+
 	memset(info, 0, sizeof(*info));
 	info->team = team;
 	info->thread_count = (int32)threads;
 	info->debugger_nub_thread = -1;
 	info->debugger_nub_port = -1;
+	info->uid = owner;
+	info->gid = group;
 
 	std::string cmdline;
 	snprintf(path, sizeof(path), "/proc/%d/cmdline", (int)team);
@@ -190,16 +208,6 @@ get_team_info(team_id team, team_info* info)
 		}
 		info->argc = argc;
 		snprintf(info->args, sizeof(info->args), "%s", args.c_str());
-	}
-
-	std::string status;
-	snprintf(path, sizeof(path), "/proc/%d/status", (int)team);
-	if (ReadFile(path, &status)) {
-		unsigned long long uid = 0, gid = 0;
-		FindField(status, "Uid", &uid);
-		FindField(status, "Gid", &gid);
-		info->uid = (uid_t)uid;
-		info->gid = (gid_t)gid;
 	}
 
 	// Areas are mappings; images are the distinct mapped files with code in them.

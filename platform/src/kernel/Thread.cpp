@@ -467,7 +467,9 @@ snooze(bigtime_t amount)
 {
 	if (amount <= 0)
 		return B_OK;
-	return snooze_until(system_time() + amount, B_SYSTEM_TIMEBASE);
+	bigtime_t now = system_time();
+	return snooze_until(
+		amount >= B_INFINITE_TIMEOUT - now ? B_INFINITE_TIMEOUT : now + amount, B_SYSTEM_TIMEBASE);
 }
 
 status_t

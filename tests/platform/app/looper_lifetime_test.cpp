@@ -24,7 +24,11 @@ public:
 		fAgree(agreeToQuit)
 	{
 	}
-	~MortalLooper() override { fDeaths->fetch_add(1); }
+	~MortalLooper() override
+	{
+		sQuitHadReturned = quitReturned;
+		fDeaths->fetch_add(1);
+	}
 	bool QuitRequested() override { return fAgree; }
 
 	void MessageReceived(BMessage* message) override
@@ -35,17 +39,24 @@ public:
 			quitReturned = true;
 			return;
 		}
+		if (message->what == 'mark')
+			sMarkSeen = true;
 		if (message->what == 'slow')
 			snooze(message->GetInt64("us", 0));
 		BLooper::MessageReceived(message);
 	}
 
 	bool quitReturned = false;
+	static std::atomic<bool> sQuitHadReturned;
+	static std::atomic<bool> sMarkSeen;
 
 private:
 	std::atomic<int>* fDeaths;
 	bool fAgree;
 };
+
+std::atomic<bool> MortalLooper::sQuitHadReturned { false };
+std::atomic<bool> MortalLooper::sMarkSeen { false };
 
 void
 WaitUntilGone(const BMessenger& messenger)
@@ -139,16 +150,42 @@ TEST(LooperLifetime, QuitRequestedCanRefuse)
 	EXPECT_EQ(1, deaths.load());
 }
 
+TEST(LooperLifetime, QuitRequestReachesTheLooperDespiteAPreferredHandler)
+{
+	std::atomic<int> deaths { 0 };
+	DeliveryLog log;
+	MortalLooper* looper = new MortalLooper(&deaths);
+	RecordingHandler* focus = new RecordingHandler("focus", &log);
+	looper->AddHandler(focus);
+	looper->SetPreferredHandler(focus);
+	thread_id thread = looper->Run();
+	// Aimed at a handler explicitly, the request is just a message for that handler.
+	ASSERT_EQ(B_OK, looper->PostMessage(B_QUIT_REQUESTED, focus));
+	ASSERT_TRUE(log.WaitFor(1));
+	EXPECT_EQ(0, deaths.load());
+	ASSERT_EQ(B_OK, looper->PostMessage(B_QUIT_REQUESTED));
+	wait_for_thread(thread, NULL);
+	EXPECT_EQ(1, deaths.load());
+	EXPECT_EQ(NULL, focus->Looper());
+	delete focus;
+}
+
 TEST(LooperLifetime, QuitFromInsideFinishesTheMessageFirst)
 {
 	std::atomic<int> deaths { 0 };
 	MortalLooper* looper = new MortalLooper(&deaths);
 	thread_id thread = looper->Run();
-	// Read the flag through a reply sent by the next message, which must never run.
+	MortalLooper::sQuitHadReturned = false;
+	MortalLooper::sMarkSeen = false;
+	// Quit() returns to the handler, the looper dies after that message, and what was
+	// queued behind it never runs.
 	ASSERT_EQ(B_OK, looper->PostMessage('quit'));
+	looper->PostMessage('mark');
 	BMessenger messenger(looper);
 	status_t exitValue;
 	ASSERT_EQ(B_OK, wait_for_thread(thread, &exitValue));
+	EXPECT_TRUE(MortalLooper::sQuitHadReturned);
+	EXPECT_FALSE(MortalLooper::sMarkSeen);
 	EXPECT_EQ(1, deaths.load());
 	EXPECT_FALSE(messenger.IsValid());
 }

@@ -8,6 +8,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <thread>
+
+#include <sys/syscall.h>
 
 namespace {
 
@@ -88,6 +91,16 @@ TEST(TeamInfo, CurrentTeamAndBadIds)
 	EXPECT_GE(info.thread_count, 1);
 	EXPECT_GT(info.image_count, 0);
 	EXPECT_EQ(B_BAD_TEAM_ID, get_team_info(-3, &info));
+	// A thread of ours has a /proc entry of its own but is no team.
+	pid_t tid = 0;
+	status_t threadAsTeam = B_OK;
+	std::thread other([&] {
+		tid = (pid_t)syscall(SYS_gettid);
+		threadAsTeam = get_team_info(tid, &info);
+	});
+	other.join();
+	EXPECT_NE(getpid(), tid);
+	EXPECT_EQ(B_BAD_TEAM_ID, threadAsTeam);
 	EXPECT_EQ(B_BAD_VALUE, get_team_info(getpid(), NULL));
 }
 
