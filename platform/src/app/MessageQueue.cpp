@@ -3,6 +3,7 @@
 #include <Message.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -21,6 +22,8 @@ struct MessageQueueData {
 	bool closed = false;
 	bool interrupted = false;
 	uint32 wakeups = 0;
+	// Bumped on every arrival, read without the mutex by a looper about to sleep.
+	std::atomic<uint32> arrivals { 0 };
 	// Who holds the queue through Lock(), for IsLocked().
 	thread_id owner = -1;
 	int32 depth = 0;
@@ -32,6 +35,8 @@ using BPrivate::MessageQueueAccess;
 using BPrivate::MessageQueueData;
 
 typedef std::lock_guard<std::recursive_mutex> Guard;
+
+static const bigtime_t kSpinTime = 20;
 
 BMessageQueue::BMessageQueue()
 	:
@@ -149,6 +154,7 @@ MessageQueueAccess::Post(BMessageQueue* queue, BMessage* message)
 		if (data->closed)
 			return B_BAD_PORT_ID;
 		data->messages.push_back(message);
+		data->arrivals.fetch_add(1, std::memory_order_release);
 	}
 	data->arrived.notify_one();
 	return B_OK;
@@ -163,6 +169,7 @@ MessageQueueAccess::PostFirst(BMessageQueue* queue, BMessage* message)
 		if (data->closed)
 			return B_BAD_PORT_ID;
 		data->messages.push_front(message);
+		data->arrivals.fetch_add(1, std::memory_order_release);
 	}
 	data->arrived.notify_one();
 	return B_OK;
@@ -172,6 +179,20 @@ MessageQueueAccess::WaitResult
 MessageQueueAccess::Next(BMessageQueue* queue, bigtime_t deadline, BMessage** message)
 {
 	MessageQueueData* data = queue->fData.get();
+	{
+		// A looper answering another often gets its next message within microseconds;
+		// waiting that long awake saves two thread switches per message.
+		uint32 seen = data->arrivals.load(std::memory_order_acquire);
+		std::unique_lock<std::recursive_mutex> guard(data->mutex);
+		bool empty = data->messages.empty() && !data->interrupted;
+		guard.unlock();
+		if (empty) {
+			bigtime_t spinUntil = system_time() + kSpinTime;
+			while (data->arrivals.load(std::memory_order_acquire) == seen
+				&& system_time() < spinUntil && system_time() < deadline) {
+			}
+		}
+	}
 	std::unique_lock<std::recursive_mutex> guard(data->mutex);
 	uint32 wakeups = data->wakeups;
 	auto ready = [&] {

@@ -3,6 +3,7 @@
 #include <AppDefs.h>
 #include <Message.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "app/MessagePrivate.h"
@@ -25,6 +26,7 @@ ReplySlot::Fill(BMessage* reply)
 		}
 		fDone = true;
 		fReply = reply;
+		fFilledFlag.store(true, std::memory_order_release);
 	}
 	fFilled.notify_all();
 	return true;
@@ -33,6 +35,10 @@ ReplySlot::Fill(BMessage* reply)
 status_t
 ReplySlot::Wait(bigtime_t timeout, BMessage** reply)
 {
+	// Replies often come back within microseconds: wait that long awake first.
+	bigtime_t spinUntil = system_time() + std::min<bigtime_t>(20, std::max<bigtime_t>(timeout, 0));
+	while (!fFilledFlag.load(std::memory_order_acquire) && system_time() < spinUntil) {
+	}
 	std::unique_lock<std::mutex> guard(fLock);
 	auto done = [&] { return fDone; };
 	if (timeout >= B_INFINITE_TIMEOUT / 2)

@@ -6,6 +6,7 @@
 
 #include <OS.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -27,6 +28,8 @@ private:
 	std::mutex fLock;
 	std::condition_variable fFilled;
 	bool fDone = false;
+	// fDone, readable without the lock for a short wait awake.
+	std::atomic<bool> fFilledFlag { false };
 	BMessage* fReply = nullptr;
 };
 
