@@ -6,6 +6,7 @@
 #include <Handler.h>
 #include <OS.h>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -86,7 +87,7 @@ private:
 	BHandler* fPreferred;
 	BMessage* fCurrentMessage;
 	int32 fPriority;
-	bool fRunCalled;
+	std::atomic<bool> fRunCalled;
 	bool fTerminating;
 };
 

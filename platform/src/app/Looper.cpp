@@ -237,9 +237,8 @@ BLooper::SetPreferredHandler(BHandler* handler)
 thread_id
 BLooper::Run()
 {
-	if (fRunCalled)
+	if (fRunCalled.exchange(true))
 		return B_ALREADY_RUNNING;
-	fRunCalled = true;
 	const char* name = Name() != NULL ? Name() : "looper";
 	thread_id thread = spawn_thread(_ThreadEntry, name, fPriority, this);
 	if (thread < 0)
