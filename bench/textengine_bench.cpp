@@ -52,21 +52,25 @@ std::string MakeCText()
 		else if (n < 20)
 			length = snprintf(line, sizeof(line), "#include <module_%d/header_%d.h>\n", a, b);
 		else if (n < 45)
-			length = snprintf(line, sizeof(line), "\tint value_%d = compute_%d(state, %d);\n", a,
-				b, a + b);
+			length = snprintf(line, sizeof(line), "\tint value_%d = compute_%d(state, %d);\n", a, b,
+			                  a + b);
 		else if (n < 62)
 			length = snprintf(line, sizeof(line), "\t\tif (entry_%d->count > %d) {\n", a, b);
 		else if (n < 80)
 			length = snprintf(line, sizeof(line),
-				"\t\t\tresult += table[%d] * factor_%d - offset;\n", b, a);
+			                  "\t\t\tresult += table[%d] * factor_%d - offset;\n", b, a);
 		else if (n < 95)
-			length = snprintf(line, sizeof(line),
-				"// Keeps the cache %d warm while the loader %d walks the list of modules "
-				"that were registered before start-up.\n", a, b);
+			length =
+			    snprintf(line, sizeof(line),
+			             "// Keeps the cache %d warm while the loader %d walks the list of modules "
+			             "that were registered before start-up.\n",
+			             a, b);
 		else
-			length = snprintf(line, sizeof(line),
-				"static const char* kMessage%d = \"the quick brown fox jumps over the lazy dog "
-				"%d times while the compiler keeps reading its long string constants\";\n", a, b);
+			length = snprintf(
+			    line, sizeof(line),
+			    "static const char* kMessage%d = \"the quick brown fox jumps over the lazy dog "
+			    "%d times while the compiler keeps reading its long string constants\";\n",
+			    a, b);
 		text.append(line, length);
 	}
 	return text;
@@ -94,7 +98,8 @@ std::string MakeLongLineText()
 }
 
 // The reference files, written once to /tmp so a load reads them like a view does.
-struct Inputs {
+struct Inputs
+{
 	std::string cPath = "/tmp/textengine_bench_c.c";
 	std::string longPath = "/tmp/textengine_bench_long.txt";
 	std::string cText;
@@ -173,15 +178,23 @@ void BM_Load50MB(benchmark::State& state)
 {
 	LoadBench(state, TheInputs().cPath);
 }
-BENCHMARK(BM_Load50MB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)
-	->Repetitions(7)->ReportAggregatesOnly(false);
+BENCHMARK(BM_Load50MB)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(false);
 
 void BM_LoadLongLines5MB(benchmark::State& state)
 {
 	LoadBench(state, TheInputs().longPath);
 }
-BENCHMARK(BM_LoadLongLines5MB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)
-	->Repetitions(7)->ReportAggregatesOnly(false);
+BENCHMARK(BM_LoadLongLines5MB)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(false);
 
 // Screen of visual lines around a caret, laid out as a redraw needs it.
 void LayOutScreenAround(TextEngine& engine, int32 offset)
@@ -315,8 +328,10 @@ void BM_JumpToLastLineLongLines(benchmark::State& state)
 {
 	JumpBench(state, TheInputs().longPath);
 }
-BENCHMARK(BM_JumpToLastLineLongLines)->UseManualTime()->Unit(benchmark::kMicrosecond)
-	->Iterations(20);
+BENCHMARK(BM_JumpToLastLineLongLines)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(20);
 
 // A replace-all: 100,000 matches spread evenly over the text, each a Remove and an Insert,
 // recorded as one undo step.
@@ -353,7 +368,8 @@ void BM_ReplaceAll100kPairs50MB(benchmark::State& state)
 }
 BENCHMARK(BM_ReplaceAll100kPairs50MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-struct Loaded {
+struct Loaded
+{
 	TextEngine engine;
 	Loaded()
 	{

@@ -42,19 +42,20 @@ void ExpectMatches(const LineIndex& index, const std::string& text)
 
 TEST(LineIndexTest, KnownTexts)
 {
-	struct Case {
+	struct Case
+	{
 		std::string text;
 		int32 lines;
 	};
 	const Case cases[] = {
-		{"", 1},
-		{"abc", 1},
-		{"\n", 2},
-		{"a\nb", 2},
-		{"a\nb\n", 3},
-		{"\n\n\n", 4},
-		{std::string("x\0y\n\xff\n", 6), 3},
-		{"no\rline\rends\r\n", 2},
+	    {"", 1},
+	    {"abc", 1},
+	    {"\n", 2},
+	    {"a\nb", 2},
+	    {"a\nb\n", 3},
+	    {"\n\n\n", 4},
+	    {std::string("x\0y\n\xff\n", 6), 3},
+	    {"no\rline\rends\r\n", 2},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.text);

@@ -44,18 +44,19 @@ void ExpectMatches(const StyleRuns& runs, const std::vector<RunStyle>& model)
 
 TEST(StyleRunsTest, TypedTextTakesTheStyleBeforeIt)
 {
-	struct Case {
+	struct Case
+	{
 		const char* name;
 		int32 offset;
 		uint32 expectedFont;
 	};
 	// Text "aaabbb": font 1 then font 2.
 	const Case cases[] = {
-		{"at start takes the first run", 0, 1},
-		{"inside the first run", 2, 1},
-		{"at the boundary takes the run before", 3, 1},
-		{"inside the second run", 4, 2},
-		{"at the end", 6, 2},
+	    {"at start takes the first run", 0, 1},
+	    {"inside the first run", 2, 1},
+	    {"at the boundary takes the run before", 3, 1},
+	    {"inside the second run", 4, 2},
+	    {"at the end", 6, 2},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);
@@ -120,9 +121,9 @@ TEST(StyleRunsTest, RandomEditsShiftRunsLikeAPerByteModel)
 			int32 offset = random() % (model.size() + 1);
 			int32 length = 1 + random() % 5;
 			bool styled = random() % 2;
-			RunStyle taken = styled ? style
-				: model.empty() ? runs.StyleForInsert(0)
-				: model[offset > 0 ? offset - 1 : 0];
+			RunStyle taken = styled          ? style
+			                 : model.empty() ? runs.StyleForInsert(0)
+			                                 : model[offset > 0 ? offset - 1 : 0];
 			ASSERT_EQ(B_OK, runs.Inserted(offset, length, styled ? &style : nullptr));
 			model.insert(model.begin() + offset, length, taken);
 		} else if (kind == 1) {

@@ -25,24 +25,20 @@ const std::string kOdd("a\0b\xff\xfe\n\xc3(\0", 9);
 
 TEST(TextBufferTest, EditsAtEndsMiddleAndAroundTheGap)
 {
-	struct Case {
+	struct Case
+	{
 		const char* name;
-		int32 offset; // insert position, or remove start
+		int32 offset;   // insert position, or remove start
 		int32 removeTo; // -1 for an insert
 	};
 	// Each case starts from "0123456789" with the gap parked after "01234".
 	const Case cases[] = {
-		{"insert at start", 0, -1},
-		{"insert at end", 10, -1},
-		{"insert at gap", 5, -1},
-		{"insert before gap", 2, -1},
-		{"insert after gap", 8, -1},
-		{"remove across gap", 3, 7},
-		{"remove before gap", 0, 3},
-		{"remove after gap", 6, 10},
-		{"remove ending at gap", 2, 5},
-		{"remove starting at gap", 5, 9},
-		{"remove all", 0, 10},
+	    {"insert at start", 0, -1},     {"insert at end", 10, -1},
+	    {"insert at gap", 5, -1},       {"insert before gap", 2, -1},
+	    {"insert after gap", 8, -1},    {"remove across gap", 3, 7},
+	    {"remove before gap", 0, 3},    {"remove after gap", 6, 10},
+	    {"remove ending at gap", 2, 5}, {"remove starting at gap", 5, 9},
+	    {"remove all", 0, 10},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);
@@ -116,7 +112,7 @@ TEST(TextBufferTest, RandomEditsMatchAStringModel)
 			int32 offset = random() % (model.size() + 1);
 			int32 length = random() % (model.size() - offset + 1);
 			ASSERT_EQ(std::string(buffer.Span(offset, length, scratch), length),
-				model.substr(offset, length));
+			          model.substr(offset, length));
 			if (offset < (int32)model.size()) {
 				ASSERT_EQ(model[offset], buffer.ByteAt(offset));
 			}

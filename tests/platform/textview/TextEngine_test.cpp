@@ -26,7 +26,8 @@ void ExpectLinesOf(const TextEngine& engine, const std::string& text)
 	ASSERT_EQ(line + 1, engine.Lines().CountLines());
 }
 
-struct TempFile {
+struct TempFile
+{
 	char path[32] = "/tmp/textengine_testXXXXXX";
 	int fd;
 	explicit TempFile(const std::string& data)

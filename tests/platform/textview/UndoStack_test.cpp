@@ -11,7 +11,8 @@ using BPrivate::UndoStack;
 namespace {
 
 // A text with its undo history, edited the way a view edits.
-struct Document {
+struct Document
+{
 	std::string text;
 	UndoStack undo;
 

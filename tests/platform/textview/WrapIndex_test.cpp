@@ -49,30 +49,33 @@ std::vector<std::string> VisualLines(TextEngine& engine)
 
 TEST(WrapIndexTest, BreaksKnownTexts)
 {
-	struct Case {
+	struct Case
+	{
 		const char* name;
 		std::string text;
 		float width;
 		std::vector<std::string> lines;
 	};
 	const Case cases[] = {
-		{"break after a space", "hello world", 100, {"hello ", "world"}},
-		{"exactly fits", "hello world", 110, {"hello world"}},
-		{"long word split", "abcdefghijklmno", 50, {"abcde", "fghij", "klmno"}},
-		{"long word after a short one", "ab abcdefghijkl", 50, {"ab ", "abcde", "fghij", "kl"}},
-		{"spaces hang past the edge", "aaaa     bbbb", 50, {"aaaa     ", "bbbb"}},
-		{"tab to its stop still fits", "a\tb", 50, {"a\tb"}},
-		{"word after a tab wraps", "a\tbc", 50, {"a\t", "bc"}},
-		{"tabs hang", "\t\tx", 50, {"\t\t", "x"}},
-		{"empty text", "", 50, {""}},
-		{"empty lines", "\n\n", 50, {"\n", "\n", ""}},
-		{"hard and soft lines", "one two three\nfour", 80, {"one two ", "three\n", "four"}},
-		{"UTF-8 words", "h\xc3\xa9llo w\xc3\xb6rld", 50, {"h\xc3\xa9llo ", "w\xc3\xb6rld"}},
-		{"UTF-8 long word splits between characters", "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9",
-			20, {"\xc3\xa9\xc3\xa9", "\xc3\xa9\xc3\xa9", "\xc3\xa9"}},
-		{"invalid bytes are characters", "\xff\xfe\xc3", 10, {"\xff", "\xfe", "\xc3"}},
-		{"narrower than a character still progresses", "abc", 5, {"a", "b", "c"}},
-		{"no wrapping", "one two three four", 0, {"one two three four"}},
+	    {"break after a space", "hello world", 100, {"hello ", "world"}},
+	    {"exactly fits", "hello world", 110, {"hello world"}},
+	    {"long word split", "abcdefghijklmno", 50, {"abcde", "fghij", "klmno"}},
+	    {"long word after a short one", "ab abcdefghijkl", 50, {"ab ", "abcde", "fghij", "kl"}},
+	    {"spaces hang past the edge", "aaaa     bbbb", 50, {"aaaa     ", "bbbb"}},
+	    {"tab to its stop still fits", "a\tb", 50, {"a\tb"}},
+	    {"word after a tab wraps", "a\tbc", 50, {"a\t", "bc"}},
+	    {"tabs hang", "\t\tx", 50, {"\t\t", "x"}},
+	    {"empty text", "", 50, {""}},
+	    {"empty lines", "\n\n", 50, {"\n", "\n", ""}},
+	    {"hard and soft lines", "one two three\nfour", 80, {"one two ", "three\n", "four"}},
+	    {"UTF-8 words", "h\xc3\xa9llo w\xc3\xb6rld", 50, {"h\xc3\xa9llo ", "w\xc3\xb6rld"}},
+	    {"UTF-8 long word splits between characters",
+	     "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9",
+	     20,
+	     {"\xc3\xa9\xc3\xa9", "\xc3\xa9\xc3\xa9", "\xc3\xa9"}},
+	    {"invalid bytes are characters", "\xff\xfe\xc3", 10, {"\xff", "\xfe", "\xc3"}},
+	    {"narrower than a character still progresses", "abc", 5, {"a", "b", "c"}},
+	    {"no wrapping", "one two three four", 0, {"one two three four"}},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);
@@ -170,20 +173,21 @@ TEST(WrapIndexTest, LaysOutOnlyWhatIsAsked)
 // and y positions must stay the sum of the heights above.
 TEST(WrapIndexTest, EditsMatchAFreshLayout)
 {
-	struct Case {
+	struct Case
+	{
 		const char* name;
 		const char* alphabet;
 		float width;
 		int32 length;
 	};
 	const Case cases[] = {
-		{"words", "aaaabbc  ", 120, 3000},
-		{"long words and tabs", "aaaaaaaaaaab\t", 70, 3000},
-		// Words just wider than the line, split and joined again by edits.
-		{"words just wider than the line", "aaaaab ", 60, 3000},
-		{"lines", "abc \n", 60, 3000},
-		// More wrapped lines than the break cache holds: edits meet evicted layouts.
-		{"many wrapped lines", "abcd efgh\n\n", 40, 40000},
+	    {"words", "aaaabbc  ", 120, 3000},
+	    {"long words and tabs", "aaaaaaaaaaab\t", 70, 3000},
+	    // Words just wider than the line, split and joined again by edits.
+	    {"words just wider than the line", "aaaaab ", 60, 3000},
+	    {"lines", "abc \n", 60, 3000},
+	    // More wrapped lines than the break cache holds: edits meet evicted layouts.
+	    {"many wrapped lines", "abcd efgh\n\n", 40, 40000},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);

@@ -11,7 +11,8 @@
 
 namespace BPrivate {
 
-template <typename T> class GapArray {
+template <typename T> class GapArray
+{
 	static_assert(std::is_trivially_copyable<T>::value, "GapArray holds plain values");
 
 public:
@@ -162,11 +163,10 @@ private:
 			return;
 		}
 		if (index < fGapStart) {
-			memmove(fData + index + gap, fData + index,
-				(size_t)(fGapStart - index) * sizeof(T));
+			memmove(fData + index + gap, fData + index, (size_t)(fGapStart - index) * sizeof(T));
 		} else {
 			memmove(fData + fGapStart, fData + fGapStart + gap,
-				(size_t)(index - fGapStart) * sizeof(T));
+			        (size_t)(index - fGapStart) * sizeof(T));
 		}
 		fGapStart = index;
 	}

@@ -11,7 +11,8 @@ namespace BPrivate {
 
 class TextBuffer;
 
-class LineIndex {
+class LineIndex
+{
 public:
 	LineIndex() = default;
 

@@ -10,7 +10,8 @@
 
 namespace BPrivate {
 
-template <typename T> class Partition {
+template <typename T> class Partition
+{
 public:
 	Partition() { Reset(); }
 

@@ -175,7 +175,7 @@ status_t StyleRuns::SetStyle(int32 from, int32 to, const RunStyle& style)
 }
 
 void StyleRuns::ForEachRun(int32 from, int32 to,
-	const std::function<void(const StyleRun&)>& function) const
+                           const std::function<void(const StyleRun&)>& function) const
 {
 	if (from < 0)
 		from = 0;

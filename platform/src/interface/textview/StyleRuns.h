@@ -11,7 +11,8 @@
 
 namespace BPrivate {
 
-struct RunStyle {
+struct RunStyle
+{
 	uint32 font = 0; // the view's font number (family and face)
 	float size = 12.0f;
 	uint8 red = 0;
@@ -21,19 +22,21 @@ struct RunStyle {
 
 	bool operator==(const RunStyle& other) const
 	{
-		return font == other.font && size == other.size && red == other.red
-			&& green == other.green && blue == other.blue && alpha == other.alpha;
+		return font == other.font && size == other.size && red == other.red &&
+		       green == other.green && blue == other.blue && alpha == other.alpha;
 	}
 	bool operator!=(const RunStyle& other) const { return !(*this == other); }
 };
 
-struct StyleRun {
+struct StyleRun
+{
 	int32 start;
 	int32 end;
 	RunStyle style;
 };
 
-class StyleRuns {
+class StyleRuns
+{
 public:
 	StyleRuns();
 
@@ -61,7 +64,7 @@ public:
 	// Runs overlapping [from, to), clipped to it.
 	void GetRuns(int32 from, int32 to, std::vector<StyleRun>& runs) const;
 	void ForEachRun(int32 from, int32 to,
-		const std::function<void(const StyleRun&)>& function) const;
+	                const std::function<void(const StyleRun&)>& function) const;
 
 	size_t MemoryUsage() const { return fRuns.MemoryUsage() + fIds.MemoryUsage(); }
 

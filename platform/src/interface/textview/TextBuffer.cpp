@@ -30,15 +30,7 @@ static char* allocate_text(size_t bytes)
 	return data;
 }
 
-TextBuffer::TextBuffer()
-	:
-	fData(nullptr),
-	fGapStart(0),
-	fGapLength(0),
-	fLength(0),
-	fCapacity(0)
-{
-}
+TextBuffer::TextBuffer() : fData(nullptr), fGapStart(0), fGapLength(0), fLength(0), fCapacity(0) {}
 
 TextBuffer::~TextBuffer()
 {
@@ -77,7 +69,7 @@ status_t TextBuffer::SetText(const char* data, int32 length)
 }
 
 status_t TextBuffer::SetTextFromFile(int fd, off_t offset, int32 length,
-	const ChunkFunction& chunkRead)
+                                     const ChunkFunction& chunkRead)
 {
 	if (fd < 0 || offset < 0 || length < 0 || length > kMaxLength)
 		return B_BAD_VALUE;

@@ -15,7 +15,8 @@
 
 namespace BPrivate {
 
-class TextBuffer {
+class TextBuffer
+{
 public:
 	TextBuffer();
 	~TextBuffer();
@@ -25,13 +26,12 @@ public:
 	// Replaces the whole text. On failure the old text stays.
 	status_t SetText(const char* data, int32 length);
 	// Bytes just read, at offset in the new text; an error stops the load.
-	typedef std::function<status_t(const char* bytes, int32 length, int32 offset)>
-		ChunkFunction;
+	typedef std::function<status_t(const char* bytes, int32 length, int32 offset)> ChunkFunction;
 	// Reads length bytes at offset of fd straight into the buffer, handing each chunk to
 	// chunkRead while it is still in the cache. A file that ends early gives the bytes it
 	// had; a read error (or one from chunkRead) keeps the old text.
 	status_t SetTextFromFile(int fd, off_t offset, int32 length,
-		const ChunkFunction& chunkRead = nullptr);
+	                         const ChunkFunction& chunkRead = nullptr);
 
 	status_t Insert(int32 offset, const char* data, int32 length);
 	status_t Remove(int32 from, int32 to);

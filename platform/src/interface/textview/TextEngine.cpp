@@ -2,11 +2,7 @@
 
 namespace BPrivate {
 
-TextEngine::TextEngine()
-	:
-	fWrap(fBuffer, fLines)
-{
-}
+TextEngine::TextEngine() : fWrap(fBuffer, fLines) {}
 
 status_t TextEngine::_Loaded(const RunStyle* style, bool indexed)
 {
@@ -34,10 +30,10 @@ status_t TextEngine::SetTextFromFile(int fd, off_t offset, int32 length, const R
 {
 	// The line index is built from each chunk as it arrives, while it is still in the cache.
 	fLines.BeginBuild(length);
-	status_t status = fBuffer.SetTextFromFile(fd, offset, length,
-		[this](const char* bytes, int32 chunkLength, int32 chunkOffset) {
-			return fLines.AddChunk(bytes, chunkLength, chunkOffset);
-		});
+	status_t status = fBuffer.SetTextFromFile(
+	    fd, offset, length, [this](const char* bytes, int32 chunkLength, int32 chunkOffset) {
+		    return fLines.AddChunk(bytes, chunkLength, chunkOffset);
+	    });
 	if (status == B_OK)
 		status = fLines.EndBuild(fBuffer.Length());
 	if (status != B_OK) {
@@ -87,8 +83,8 @@ status_t TextEngine::Remove(int32 from, int32 to)
 
 size_t TextEngine::MemoryUsage() const
 {
-	return fBuffer.MemoryUsage() + fLines.MemoryUsage() + fStyles.MemoryUsage()
-		+ fWrap.MemoryUsage();
+	return fBuffer.MemoryUsage() + fLines.MemoryUsage() + fStyles.MemoryUsage() +
+	       fWrap.MemoryUsage();
 }
 
 } // namespace BPrivate

@@ -11,7 +11,8 @@
 
 namespace BPrivate {
 
-class TextEngine {
+class TextEngine
+{
 public:
 	TextEngine();
 

@@ -3,8 +3,7 @@
 namespace BPrivate {
 
 // Typing continues a step only where the last edit of it ended.
-static bool continues(
-	const std::vector<TextEdit>& edits, bool insert, int32 offset, int32 length)
+static bool continues(const std::vector<TextEdit>& edits, bool insert, int32 offset, int32 length)
 {
 	if (edits.empty())
 		return true;
@@ -26,10 +25,9 @@ UndoStack::Step& UndoStack::_StepFor(bool typing, bool insert, int32 offset, int
 		if (fSaved > fDone)
 			fSaved = -1;
 	}
-	bool join = fOpen && !fSteps.empty()
-		&& (fGroupDepth > 0
-			|| (typing && fSteps.back().typing
-				&& continues(fSteps.back().edits, insert, offset, length)));
+	bool join = fOpen && !fSteps.empty() &&
+	            (fGroupDepth > 0 || (typing && fSteps.back().typing &&
+	                                 continues(fSteps.back().edits, insert, offset, length)));
 	if (!join) {
 		fSteps.emplace_back();
 		fSteps.back().typing = typing && fGroupDepth == 0;
@@ -47,8 +45,7 @@ void UndoStack::RecordInsert(int32 offset, const char* bytes, int32 length, bool
 	Step& step = _StepFor(typing, true, offset, length);
 	if (!step.edits.empty()) {
 		TextEdit& last = step.edits.back();
-		if (last.kind == TextEdit::kInsert
-			&& last.offset + (int32)last.bytes.size() == offset) {
+		if (last.kind == TextEdit::kInsert && last.offset + (int32)last.bytes.size() == offset) {
 			last.bytes.append(bytes, length);
 			return;
 		}
@@ -75,8 +72,8 @@ void UndoStack::RecordRemove(int32 offset, const char* bytes, int32 length, bool
 				last.bytes.append(bytes, length);
 				return;
 			}
-		} else if (offset + length == last.offset + (int32)last.bytes.size()
-			&& offset >= last.offset) {
+		} else if (offset + length == last.offset + (int32)last.bytes.size() &&
+		           offset >= last.offset) {
 			// Backspacing over what was just typed in this step.
 			last.bytes.resize(last.bytes.size() - length);
 			if (last.bytes.empty())

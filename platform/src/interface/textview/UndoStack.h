@@ -12,7 +12,8 @@
 
 namespace BPrivate {
 
-struct TextEdit {
+struct TextEdit
+{
 	enum Kind { kInsert, kRemove };
 	Kind kind;
 	int32 offset;
@@ -20,7 +21,8 @@ struct TextEdit {
 	std::string bytes;
 };
 
-class UndoStack {
+class UndoStack
+{
 public:
 	UndoStack() = default;
 
@@ -54,7 +56,8 @@ public:
 	int32 CountRedoSteps() const { return (int32)fSteps.size() - fDone; }
 
 private:
-	struct Step {
+	struct Step
+	{
 		std::vector<TextEdit> edits;
 		bool typing = false;
 	};
@@ -63,7 +66,7 @@ private:
 	void _Trim();
 
 	std::vector<Step> fSteps;
-	int32 fDone = 0; // steps [0, fDone) are applied, the rest can be redone
+	int32 fDone = 0;  // steps [0, fDone) are applied, the rest can be redone
 	int32 fSaved = 0; // fDone when saved; -1 when that state can't be reached again
 	int32 fGroupDepth = 0;
 	int32 fLimit = 0;

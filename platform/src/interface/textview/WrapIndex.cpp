@@ -25,14 +25,8 @@ static bool is_blank(char c)
 }
 
 WrapIndex::WrapIndex(const TextBuffer& text, const LineIndex& lines)
-	:
-	fText(text),
-	fLines(lines),
-	fWrapWidth(0),
-	fTabWidth(28),
-	fAdvance(7),
-	fDefaultHeight(16),
-	fUnmeasured(0)
+    : fText(text), fLines(lines), fWrapWidth(0), fTabWidth(28), fAdvance(7), fDefaultHeight(16),
+      fUnmeasured(0)
 {
 	Reset();
 }
@@ -382,9 +376,9 @@ status_t WrapIndex::Inserted(int32 offset, int32 length, int32 addedLines)
 	int64 units = _UnitsPerVisualLine(line);
 	bool wraps = _Wraps();
 	if (addedLines > 0) {
-		if (!fVisual.InsertItemsAfter(line, addedLines, 1)
-			|| (fY && !fY->InsertItemsAfter(line, addedLines, units))
-			|| !fMeasured.InsertFill(line + 1, wraps ? 0 : 1, addedLines))
+		if (!fVisual.InsertItemsAfter(line, addedLines, 1) ||
+		    (fY && !fY->InsertItemsAfter(line, addedLines, units)) ||
+		    !fMeasured.InsertFill(line + 1, wraps ? 0 : 1, addedLines))
 			return B_NO_MEMORY;
 		if (wraps)
 			fUnmeasured += addedLines;
@@ -393,8 +387,8 @@ status_t WrapIndex::Inserted(int32 offset, int32 length, int32 addedLines)
 		if (!wraps)
 			return B_OK;
 		int32 last = line + addedLines;
-		bool eager = wasMeasured
-			&& fLines.OffsetOf(last + 1) - fLines.OffsetOf(line) <= kEagerBytes;
+		bool eager =
+		    wasMeasured && fLines.OffsetOf(last + 1) - fLines.OffsetOf(line) <= kEagerBytes;
 		for (int32 i = line; i <= last; i++) {
 			if (eager) {
 				_LayOutLine(i);
@@ -518,8 +512,8 @@ int32 WrapIndex::VisualLineAt(int32 offset)
 	int32 index = 0;
 	if (breaks != nullptr) {
 		int32 relative = offset - fLines.OffsetOf(line);
-		index = (int32)(std::upper_bound(breaks->begin(), breaks->end(), relative)
-			- breaks->begin());
+		index =
+		    (int32)(std::upper_bound(breaks->begin(), breaks->end(), relative) - breaks->begin());
 	}
 	return fVisual.Start(line) + index;
 }
@@ -699,8 +693,9 @@ size_t WrapIndex::MemoryUsage() const
 
 WrapIndex::CachedBreaks* WrapIndex::_Cached(int32 line)
 {
-	auto it = std::lower_bound(fCache.begin(), fCache.end(), line,
-		[](const CachedBreaks& cached, int32 value) { return cached.line < value; });
+	auto it = std::lower_bound(
+	    fCache.begin(), fCache.end(), line,
+	    [](const CachedBreaks& cached, int32 value) { return cached.line < value; });
 	if (it == fCache.end() || it->line != line)
 		return nullptr;
 	return &*it;
@@ -708,8 +703,9 @@ WrapIndex::CachedBreaks* WrapIndex::_Cached(int32 line)
 
 void WrapIndex::_Store(int32 line, std::vector<int32>&& breaks)
 {
-	auto it = std::lower_bound(fCache.begin(), fCache.end(), line,
-		[](const CachedBreaks& cached, int32 value) { return cached.line < value; });
+	auto it = std::lower_bound(
+	    fCache.begin(), fCache.end(), line,
+	    [](const CachedBreaks& cached, int32 value) { return cached.line < value; });
 	if (it != fCache.end() && it->line == line) {
 		it->breaks = std::move(breaks);
 		return;
@@ -729,8 +725,9 @@ void WrapIndex::_Store(int32 line, std::vector<int32>&& breaks)
 
 void WrapIndex::_Drop(int32 first, int32 last)
 {
-	auto from = std::lower_bound(fCache.begin(), fCache.end(), first,
-		[](const CachedBreaks& cached, int32 value) { return cached.line < value; });
+	auto from = std::lower_bound(
+	    fCache.begin(), fCache.end(), first,
+	    [](const CachedBreaks& cached, int32 value) { return cached.line < value; });
 	auto to = from;
 	while (to != fCache.end() && to->line <= last)
 		++to;

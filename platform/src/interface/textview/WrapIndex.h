@@ -34,7 +34,8 @@ namespace BPrivate {
 class LineIndex;
 class TextBuffer;
 
-class WrapIndex {
+class WrapIndex
+{
 public:
 	// Width in pixels of bytes (never holding '\n' or '\t'), which start at offset in the
 	// text, so a styled view can pick the run's font.
@@ -100,7 +101,8 @@ public:
 	size_t MemoryUsage() const;
 
 private:
-	struct CachedBreaks {
+	struct CachedBreaks
+	{
 		int32 line;
 		std::vector<int32> breaks; // offsets from the line start where visual lines start
 	};
@@ -137,7 +139,7 @@ private:
 	float fAdvance;
 	float fDefaultHeight;
 
-	Partition<int32> fVisual; // items are hard lines, lengths their visual line counts
+	Partition<int32> fVisual;             // items are hard lines, lengths their visual line counts
 	std::unique_ptr<Partition<int64>> fY; // items are hard lines, lengths in 1/64 pixels
 	GapArray<uint8> fMeasured;
 	int32 fUnmeasured;
