@@ -1069,7 +1069,7 @@ BWindow::_HandleShortcut(BMessage* message)
 				break;
 			case 'w':
 				if (!(fData->flags & B_NOT_CLOSABLE)) {
-					PostMessage(B_QUIT_REQUESTED);
+					PostMessage(B_QUIT_REQUESTED, this);
 					return true;
 				}
 				break;
@@ -1165,7 +1165,8 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 			break;
 		}
 		case B_QUIT_REQUESTED:
-			if (!routed) {
+			// Posted without a target it reaches the focus view, yet means the window.
+			if (!routed && handler != PreferredHandler()) {
 				BLooper::DispatchMessage(message, handler);
 				break;
 			}
@@ -1262,7 +1263,7 @@ BWindow::_KeyDown(BMessage* message)
 		&& BPrivate::InterfaceHooks::defaultButton(this, fData->defaultButton, message))
 		return;
 	if (bytes && bytes[0] == B_ESCAPE && bytes[1] == 0 && (fData->flags & B_CLOSE_ON_ESCAPE)) {
-		PostMessage(B_QUIT_REQUESTED);
+		PostMessage(B_QUIT_REQUESTED, this);
 		return;
 	}
 	if (fData->focus)

@@ -1,0 +1,60 @@
+# Shared by the end-to-end scripts: a private Xvfb display and small pixel helpers.
+
+# Starts Xvfb on the first free display from 90 up and exports DISPLAY.
+start_xvfb() {
+	local n
+	for n in $(seq 90 140); do
+		[ -e "/tmp/.X$n-lock" ] && continue
+		Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+		XVFB_PID=$!
+		for _ in $(seq 1 50); do
+			if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+				export DISPLAY=":$n"
+				return 0
+			fi
+			kill -0 "$XVFB_PID" 2>/dev/null || break
+			sleep 0.1
+		done
+		kill "$XVFB_PID" 2>/dev/null
+		wait "$XVFB_PID" 2>/dev/null
+	done
+	echo "could not start Xvfb" >&2
+	return 1
+}
+
+stop_xvfb() {
+	if [ -n "${XVFB_PID:-}" ]; then
+		kill "$XVFB_PID" 2>/dev/null
+		wait "$XVFB_PID" 2>/dev/null
+	fi
+}
+
+# pixel FILE X Y: prints "R G B" of one pixel.
+pixel() {
+	convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | tail -n 1 |
+		sed -E 's/.*srgba?\(([0-9]+),([0-9]+),([0-9]+).*/\1 \2 \3/'
+}
+
+# expect_pixel FILE X Y R G B TOLERANCE WHAT
+expect_pixel() {
+	local got r g b
+	got=$(pixel "$1" "$2" "$3")
+	read -r r g b <<<"$got"
+	if [ -z "$r" ] || [ $(( (r - $4) * (r - $4) )) -gt $(( $7 * $7 )) ] ||
+		[ $(( (g - $5) * (g - $5) )) -gt $(( $7 * $7 )) ] ||
+		[ $(( (b - $6) * (b - $6) )) -gt $(( $7 * $7 )) ]; then
+		echo "FAIL: $8: pixel ($2, $3) is '$got', expected '$4 $5 $6'" >&2
+		return 1
+	fi
+}
+
+# wait_for_line FILE TEXT SECONDS
+wait_for_line() {
+	local i
+	for i in $(seq 1 $(( $3 * 10 ))); do
+		grep -qxF "$2" "$1" && return 0
+		sleep 0.1
+	done
+	echo "FAIL: '$2' did not appear in $1" >&2
+	return 1
+}

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The shapes sample on Xvfb with the SDL backend: it draws, takes a click and typing, is
+# captured as a PNG, and quits on Escape. Without a display it says so.
+set -u
+sample=$1
+out=$2
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/lib.sh"
+mkdir -p "$out"
+
+# No display and no explicit headless backend: a clear message, not silence.
+env -u DISPLAY -u WAYLAND_DISPLAY -u KELM_BACKEND timeout 2 "$sample" >/dev/null 2>"$out/nodisplay.err"
+if ! grep -q "no display: set DISPLAY, or run under xvfb-run" "$out/nodisplay.err"; then
+	echo "FAIL: no message without a display:" >&2
+	cat "$out/nodisplay.err" >&2
+	exit 1
+fi
+
+start_xvfb || exit 1
+trap 'kill "$app" 2>/dev/null; stop_xvfb' EXIT
+unset WAYLAND_DISPLAY
+export KELM_BACKEND=sdl
+
+"$sample" >"$out/sample.out" 2>"$out/sample.err" &
+app=$!
+wait_for_line "$out/sample.out" ready 10 || exit 1
+window=$(xdotool search --sync --onlyvisible --name '^Shapes$' | head -n 1)
+[ -n "$window" ] || { echo "FAIL: no Shapes window" >&2; exit 1; }
+eval "$(xdotool getwindowgeometry --shell "$window")"
+echo "window $window at $X,$Y size ${WIDTH}x$HEIGHT"
+[ "$WIDTH" = 450 ] && [ "$HEIGHT" = 200 ] || { echo "FAIL: window size" >&2; exit 1; }
+
+# Click in the empty part, then type.
+xdotool mousemove $((X + 200)) $((Y + 150)) click 1
+wait_for_line "$out/sample.out" "click 200 150" 5 || exit 1
+xdotool type --delay 20 "Hello Be"
+wait_for_line "$out/sample.out" "typed Hello Be" 5 || exit 1
+sleep 0.3
+
+shot="$out/shapes_sample.png"
+import -window root "$shot" || { echo "FAIL: no screenshot" >&2; exit 1; }
+status=0
+expect_pixel "$shot" $((X + 60)) $((Y + 50)) 200 40 40 8 "red rectangle" || status=1
+expect_pixel "$shot" $((X + 20)) $((Y + 50)) 0 0 0 8 "rectangle outline" || status=1
+expect_pixel "$shot" $((X + 190)) $((Y + 50)) 40 120 220 8 "blue ellipse" || status=1
+expect_pixel "$shot" $((X + 310)) $((Y + 50)) 60 170 60 8 "green round rectangle" || status=1
+expect_pixel "$shot" $((X + 200)) $((Y + 150)) 230 150 0 8 "click marker" || status=1
+expect_pixel "$shot" $((X + 430)) $((Y + 190)) 216 216 216 2 "panel background" || status=1
+expect_pixel "$shot" $((X + 100)) $((Y + 100)) 0 0 0 8 "line" || status=1
+# Some text was drawn along the typed line.
+dark=$(convert "$shot" -crop "120x14+$((X + 20))+$((Y + 158))" -threshold 50% -negate \
+	-format "%[fx:mean*w*h]" info:)
+if [ "${dark%.*}" -lt 40 ]; then
+	echo "FAIL: no typed text drawn ($dark dark pixels)" >&2
+	status=1
+fi
+[ $status = 0 ] || exit 1
+
+# Escape asks the window to quit; the application follows.
+xdotool key Escape
+for _ in $(seq 1 50); do
+	kill -0 "$app" 2>/dev/null || break
+	sleep 0.1
+done
+if kill -0 "$app" 2>/dev/null; then
+	echo "FAIL: the sample did not quit" >&2
+	exit 1
+fi
+wait "$app"
+code=$?
+[ $code = 0 ] || { echo "FAIL: exit code $code" >&2; cat "$out/sample.err" >&2; exit 1; }
+echo "PASS: screenshot in $shot"

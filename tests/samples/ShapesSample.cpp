@@ -1,0 +1,140 @@
+// A small Be API program: a window with drawn shapes, text and a bitmap. Clicking drops a
+// marker where the pointer is; typing shows the text under the shapes.
+#include <Application.h>
+#include <Bitmap.h>
+#include <Font.h>
+#include <String.h>
+#include <View.h>
+#include <Window.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+const rgb_color kPanel = {216, 216, 216, 255};
+
+class ShapesView : public BView {
+public:
+	ShapesView(BRect frame)
+		: BView(frame, "shapes", B_FOLLOW_ALL, B_WILL_DRAW | B_NAVIGABLE | B_FRAME_EVENTS),
+		  fBitmap(BRect(0, 0, 31, 31), B_RGBA32)
+	{
+		SetViewColor(kPanel);
+		// A bitmap made here: a blue-to-green gradient with a transparent corner.
+		uint8* bits = (uint8*)fBitmap.Bits();
+		for (int32 y = 0; y < 32; y++) {
+			for (int32 x = 0; x < 32; x++) {
+				uint8* p = bits + y * fBitmap.BytesPerRow() + x * 4;
+				p[0] = (uint8)(255 - x * 8); // blue
+				p[1] = (uint8)(y * 8);		 // green
+				p[2] = 40;					 // red
+				p[3] = (x + y < 12) ? 0 : 255;
+			}
+		}
+	}
+
+	void AttachedToWindow() override { MakeFocus(true); }
+
+	void Draw(BRect) override
+	{
+		SetHighColor(200, 40, 40);
+		FillRect(BRect(20, 20, 119, 79));
+		SetHighColor(0, 0, 0);
+		StrokeRect(BRect(20, 20, 119, 79));
+
+		SetHighColor(40, 120, 220);
+		FillEllipse(BRect(140, 20, 239, 79));
+		SetHighColor(20, 60, 110);
+		StrokeEllipse(BRect(140, 20, 239, 79));
+
+		SetHighColor(60, 170, 60);
+		FillRoundRect(BRect(260, 20, 359, 79), 10, 10);
+		SetHighColor(0, 0, 0);
+		StrokeLine(BPoint(20, 100), BPoint(359, 100));
+
+		SetDrawingMode(B_OP_ALPHA);
+		DrawBitmap(&fBitmap, BPoint(380, 34));
+		SetDrawingMode(B_OP_COPY);
+
+		SetHighColor(0, 0, 0);
+		SetFont(be_bold_font);
+		DrawString("Be API sample", BPoint(20, 130));
+		SetFont(be_plain_font);
+		BString clicks;
+		clicks << "Clicks: " << (int32)fMarks.size();
+		DrawString(clicks.String(), BPoint(20, 150));
+		BString typed("Typed: ");
+		typed << fTyped;
+		DrawString(typed.String(), BPoint(20, 170));
+
+		SetHighColor(230, 150, 0);
+		for (const BPoint& mark : fMarks)
+			FillEllipse(mark, 5, 5);
+	}
+
+	void MouseDown(BPoint where) override
+	{
+		MakeFocus(true);
+		fMarks.push_back(where);
+		printf("click %.0f %.0f\n", where.x, where.y);
+		fflush(stdout);
+		Invalidate();
+	}
+
+	void KeyDown(const char* bytes, int32 numBytes) override
+	{
+		if (numBytes == 1 && bytes[0] == B_BACKSPACE) {
+			if (fTyped.Length() > 0)
+				fTyped.Truncate(fTyped.Length() - 1);
+		} else if (numBytes == 1 && bytes[0] == B_ESCAPE) {
+			Window()->PostMessage(B_QUIT_REQUESTED);
+			return;
+		} else if ((uint8)bytes[0] >= ' ') {
+			fTyped.Append(bytes, numBytes);
+		} else {
+			BView::KeyDown(bytes, numBytes);
+			return;
+		}
+		printf("typed %s\n", fTyped.String());
+		fflush(stdout);
+		Invalidate();
+	}
+
+private:
+	BBitmap fBitmap;
+	std::vector<BPoint> fMarks;
+	BString fTyped;
+};
+
+class SampleWindow : public BWindow {
+public:
+	SampleWindow()
+		: BWindow(BRect(100, 100, 549, 299), "Shapes", B_TITLED_WINDOW,
+			  B_QUIT_ON_WINDOW_CLOSE | B_ASYNCHRONOUS_CONTROLS)
+	{
+		AddChild(new ShapesView(Bounds()));
+	}
+};
+
+class SampleApp : public BApplication {
+public:
+	SampleApp() : BApplication("application/x-vnd.Kelm-ShapesSample") {}
+	void ReadyToRun() override
+	{
+		(new SampleWindow())->Show();
+		printf("ready\n");
+		fflush(stdout);
+	}
+};
+
+} // namespace
+
+int
+main()
+{
+	SampleApp app;
+	app.Run();
+	return 0;
+}
