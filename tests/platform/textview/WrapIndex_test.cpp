@@ -141,6 +141,14 @@ TEST(WrapIndexTest, OffsetsPointsAndHeights)
 	EXPECT_EQ(20, wrap.LineHeight(0));
 	EXPECT_EQ(30, wrap.LineHeight(1));
 	EXPECT_EQ(70, wrap.TextHeight());
+	// Heights outlive a new wrap width: now every line fits on one visual line.
+	wrap.SetWrapWidth(1000);
+	EXPECT_EQ(2, wrap.CountVisualLines());
+	EXPECT_EQ(50, wrap.TextHeight());
+	// Heights outlive a new wrap width: now every line fits on one visual line.
+	wrap.SetWrapWidth(1000);
+	EXPECT_EQ(2, wrap.CountVisualLines());
+	EXPECT_EQ(50, wrap.TextHeight());
 }
 
 TEST(WrapIndexTest, LaysOutOnlyWhatIsAsked)
