@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/LaunchHandover.h"
 #include "app/LooperAccess.h"
 #include "app/LooperRegistry.h"
 #include "app/MessagePrivate.h"
@@ -92,6 +93,8 @@ BApplication::_Init(const char* signature, status_t* error)
 	}
 	// The application's thread is the one that creates it and later calls Run().
 	LooperAccess::Port(this)->SetThread(BPrivate::CurrentThreadId());
+	if (be_app == this)
+		BPrivate::application_launch_begin(this);
 	if (error != NULL)
 		*error = fInitStatus;
 	else if (fInitStatus != B_OK)
@@ -105,6 +108,7 @@ BApplication::~BApplication()
 	if (hooks.quitAllWindowsNow != nullptr)
 		hooks.quitAllWindowsNow();
 	if (be_app == this) {
+		BPrivate::application_launch_end(this);
 		be_app = NULL;
 		be_app_messenger = BMessenger();
 	}
