@@ -33,7 +33,13 @@ echo "window $window at $X,$Y size ${WIDTH}x$HEIGHT"
 # Click in the empty part, then type.
 xdotool mousemove $((X + 200)) $((Y + 150)) click 1
 wait_for_line "$out/sample.out" "click 200 150" 5 || exit 1
-xdotool type --delay 20 "Hello Be"
+# Left Alt is the Command key.
+xdotool type --delay 20 "Hello"
+wait_for_line "$out/sample.out" "typed Hello" 5 || exit 1
+xdotool key alt+k
+wait_for_line "$out/sample.out" "cleared" 5 || exit 1
+xdotool type --delay 20 "Hello Bex"
+xdotool key BackSpace
 wait_for_line "$out/sample.out" "typed Hello Be" 5 || exit 1
 sleep 0.3
 

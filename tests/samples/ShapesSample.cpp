@@ -1,8 +1,10 @@
 // A small Be API program: a window with drawn shapes, text and a bitmap. Clicking drops a
-// marker where the pointer is; typing shows the text under the shapes.
+// marker where the pointer is; typing shows the text under the shapes, Backspace takes the
+// last character back, Command-K clears it and Escape quits.
 #include <Application.h>
 #include <Bitmap.h>
 #include <Font.h>
+#include <Message.h>
 #include <String.h>
 #include <View.h>
 #include <Window.h>
@@ -14,6 +16,7 @@
 namespace {
 
 const rgb_color kPanel = {216, 216, 216, 255};
+const uint32 kClear = 'clr ';
 
 class ShapesView : public BView {
 public:
@@ -36,6 +39,18 @@ public:
 	}
 
 	void AttachedToWindow() override { MakeFocus(true); }
+
+	void MessageReceived(BMessage* message) override
+	{
+		if (message->what == kClear) {
+			fTyped = "";
+			printf("cleared\n");
+			fflush(stdout);
+			Invalidate();
+			return;
+		}
+		BView::MessageReceived(message);
+	}
 
 	void Draw(BRect) override
 	{
@@ -114,7 +129,10 @@ public:
 		: BWindow(BRect(100, 100, 549, 299), "Shapes", B_TITLED_WINDOW,
 			  B_QUIT_ON_WINDOW_CLOSE | B_ASYNCHRONOUS_CONTROLS)
 	{
-		AddChild(new ShapesView(Bounds()));
+		ShapesView* view = new ShapesView(Bounds());
+		AddChild(view);
+		// Command-K clears the typed text.
+		AddShortcut('k', B_COMMAND_KEY, new BMessage(kClear), view);
 	}
 };
 

@@ -822,6 +822,9 @@ activate_views(BView* view, bool active)
 void
 BWindow::UpdateIfNeeded()
 {
+	// Views draw on their window's thread only.
+	if (Thread() >= 0 && find_thread(NULL) != Thread())
+		return;
 	if (!fData->dirty.CountRects() || fData->inUpdate)
 		return;
 	_Update();
