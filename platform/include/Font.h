@@ -117,6 +117,8 @@ struct edge_info {
 	float right;
 };
 
+class BString;
+
 namespace BPrivate {
 class FontEntry;
 }
@@ -173,6 +175,14 @@ public:
 	float StringWidth(const char* string, int32 length) const;
 	void GetStringWidths(const char* stringArray[], const int32 lengthArray[],
 		int32 numStrings, float widthArray[]) const;
+
+	// Shortens a string that is wider than `width` to fit, putting an ellipsis where
+	// text was taken out (B_TRUNCATE_END, _BEGINNING, _MIDDLE, _SMART).
+	void TruncateString(BString* inOut, uint32 mode, float width) const;
+	void GetTruncatedStrings(const char* stringArray[], int32 numStrings, uint32 mode,
+		float width, BString resultArray[]) const;
+	void GetTruncatedStrings(const char* stringArray[], int32 numStrings, uint32 mode,
+		float width, char* resultArray[]) const;
 
 	// Ascent and descent of the typeface design (unhinted), and the extra line gap.
 	void GetHeight(font_height* height) const;

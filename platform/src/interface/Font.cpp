@@ -1,8 +1,13 @@
 // BFont: the properties of a font; measuring goes through its shared FontEntry.
 #include <Font.h>
 
+#include <String.h>
+
 #include <stdio.h>
 #include <string.h>
+
+#include <string>
+#include <vector>
 
 #include "FontEntry.h"
 
@@ -368,6 +373,111 @@ BFont::GetStringWidths(const char* stringArray[], const int32 lengthArray[], int
 	FontEntry* entry = Entry();
 	for (int32 i = 0; i < numStrings; i++)
 		widthArray[i] = lengthArray[i] < 0 ? 0 : entry->StringWidth(stringArray[i], lengthArray[i]);
+}
+
+namespace {
+
+// `text` cut to fit `width` with an ellipsis; empty when not even that fits.
+std::string
+truncated(FontEntry* entry, const std::string& text, uint32 mode, float width)
+{
+	if (entry->StringWidth(text.c_str(), (int32)text.size()) <= width)
+		return text;
+	const char* ellipsis = B_UTF8_ELLIPSIS;
+	float ellipsisWidth = entry->StringWidth(ellipsis, (int32)strlen(ellipsis));
+	if (ellipsisWidth > width)
+		return std::string();
+
+	// Character boundaries, so that no UTF-8 sequence is split.
+	std::vector<size_t> bounds;
+	for (size_t i = 0; i < text.size(); i++) {
+		if (((uint8)text[i] & 0xc0) != 0x80)
+			bounds.push_back(i);
+	}
+	bounds.push_back(text.size());
+	size_t chars = bounds.size() - 1;
+	auto fits = [&](size_t head, size_t tail) {
+		std::string candidate = text.substr(0, bounds[head]) + ellipsis
+			+ text.substr(bounds[chars - tail]);
+		return entry->StringWidth(candidate.c_str(), (int32)candidate.size()) <= width;
+	};
+	auto build = [&](size_t head, size_t tail) {
+		return text.substr(0, bounds[head]) + ellipsis + text.substr(bounds[chars - tail]);
+	};
+
+	if (mode == B_TRUNCATE_END || mode == B_TRUNCATE_BEGINNING) {
+		// Widths grow with every character kept: search for the most that fit.
+		bool end = mode == B_TRUNCATE_END;
+		size_t low = 0;
+		size_t high = chars;
+		while (low < high) {
+			size_t middle = (low + high + 1) / 2;
+			if (end ? fits(middle, 0) : fits(0, middle))
+				low = middle;
+			else
+				high = middle - 1;
+		}
+		return end ? build(low, 0) : build(0, low);
+	}
+	// Middle: keep characters from both ends in turn while they fit.
+	size_t head = 0;
+	size_t tail = 0;
+	bool growHead = true;
+	bool headFull = false;
+	bool tailFull = false;
+	while (head + tail < chars && !(headFull && tailFull)) {
+		if (growHead && !headFull) {
+			if (fits(head + 1, tail))
+				head++;
+			else
+				headFull = true;
+		} else if (!growHead && !tailFull) {
+			if (fits(head, tail + 1))
+				tail++;
+			else
+				tailFull = true;
+		}
+		growHead = !growHead;
+	}
+	return build(head, tail);
+}
+
+} // namespace
+
+void
+BFont::TruncateString(BString* inOut, uint32 mode, float width) const
+{
+	if (inOut == nullptr)
+		return;
+	std::string result = truncated(Entry(), inOut->String(), mode, width);
+	if (result != inOut->String())
+		inOut->SetTo(result.c_str());
+}
+
+void
+BFont::GetTruncatedStrings(const char* stringArray[], int32 numStrings, uint32 mode,
+	float width, BString resultArray[]) const
+{
+	if (stringArray == nullptr || resultArray == nullptr)
+		return;
+	for (int32 i = 0; i < numStrings; i++) {
+		resultArray[i].SetTo(stringArray[i] != nullptr ? stringArray[i] : "");
+		TruncateString(&resultArray[i], mode, width);
+	}
+}
+
+void
+BFont::GetTruncatedStrings(const char* stringArray[], int32 numStrings, uint32 mode,
+	float width, char* resultArray[]) const
+{
+	if (stringArray == nullptr || resultArray == nullptr)
+		return;
+	// Each result buffer must hold the string plus the ellipsis' 3 bytes and a NUL.
+	for (int32 i = 0; i < numStrings; i++) {
+		std::string result
+			= truncated(Entry(), stringArray[i] != nullptr ? stringArray[i] : "", mode, width);
+		memcpy(resultArray[i], result.c_str(), result.size() + 1);
+	}
 }
 
 void

@@ -310,10 +310,9 @@ Painter::_SetSource(cairo_t* cairo, const pattern& p, bool forSoftware)
 			low = clear;
 			break;
 		case B_OP_ALPHA:
+			// Shapes blend by the colours' own alpha with either alpha source.
 			high = state.highColor;
 			low = state.lowColor;
-			if (is_solid(p, 0xff) && state.alphaSource == B_CONSTANT_ALPHA)
-				high = state.highColor;
 			break;
 		default:
 			high = with_alpha(state.highColor, 255);

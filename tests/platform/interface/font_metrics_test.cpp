@@ -1,5 +1,6 @@
 // BFont through Pango: system fonts, widths, heights, families, and use from threads.
 #include <Font.h>
+#include <String.h>
 
 #include <gtest/gtest.h>
 
@@ -220,4 +221,41 @@ TEST(FontMetrics, MeasuringFromManyThreadsAgrees)
 		t.join();
 	for (int m : mismatches)
 		EXPECT_EQ(m, 0);
+}
+
+TEST(FontMetrics, TruncateStringFitsTheWidthWithAnEllipsis)
+{
+	const BFont& font = *be_plain_font;
+	const char* text = "/boot/home/projects/kelm/src/KelmTextView.cpp";
+	float full = font.StringWidth(text);
+	struct Case {
+		uint32 mode;
+		const char* mustStart;
+		const char* mustEnd;
+	} cases[] = {
+		{B_TRUNCATE_END, "/boot", B_UTF8_ELLIPSIS},
+		{B_TRUNCATE_BEGINNING, B_UTF8_ELLIPSIS, ".cpp"},
+		{B_TRUNCATE_MIDDLE, "/boot", ".cpp"},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.mode);
+		BString s(text);
+		font.TruncateString(&s, c.mode, full / 2);
+		EXPECT_LE(font.StringWidth(s.String()), full / 2);
+		EXPECT_GT(font.StringWidth(s.String()), full / 2 - 12) << "keeps as much as fits";
+		EXPECT_EQ(strncmp(s.String(), c.mustStart, strlen(c.mustStart)), 0) << s.String();
+		EXPECT_STREQ(s.String() + s.Length() - strlen(c.mustEnd), c.mustEnd) << s.String();
+		EXPECT_NE(strstr(s.String(), B_UTF8_ELLIPSIS), nullptr);
+
+		BString roomy(text);
+		font.TruncateString(&roomy, c.mode, full);
+		EXPECT_STREQ(roomy.String(), text) << "a string that fits stays";
+		BString tiny(text);
+		font.TruncateString(&tiny, c.mode, 1);
+		EXPECT_STREQ(tiny.String(), "");
+	}
+	// Multi-byte characters are never split.
+	BString umlauts("\xC3\xA4\xC3\xB6\xC3\xBC\xC3\xA4\xC3\xB6\xC3\xBC\xC3\xA4\xC3\xB6\xC3\xBC");
+	font.TruncateString(&umlauts, B_TRUNCATE_END, font.StringWidth(umlauts.String()) / 2);
+	EXPECT_EQ((umlauts.Length() - 3) % 2, 0);
 }
