@@ -20,4 +20,17 @@ private:
 	std::string fPath;
 };
 
+// While alive, the process acts as an ordinary user, so that permission checks apply even when
+// the tests run as root (root may write anything). Files it must reach are handed to that
+// user first with Adopt().
+class Unprivileged {
+public:
+	Unprivileged();
+	~Unprivileged();
+	static void Adopt(const std::string& path);
+
+private:
+	bool fSwitched;
+};
+
 #endif

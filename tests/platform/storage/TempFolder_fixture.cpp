@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -57,4 +58,34 @@ TempFolder::Read(const std::string& path)
 	std::stringstream buffer;
 	buffer << in.rdbuf();
 	return buffer.str();
+}
+
+namespace {
+const uid_t kNobody = 65534;
+}
+
+Unprivileged::Unprivileged()
+	: fSwitched(false)
+{
+	if (geteuid() != 0)
+		return;
+	EXPECT_EQ(setegid(kNobody), 0);
+	EXPECT_EQ(seteuid(kNobody), 0);
+	fSwitched = true;
+}
+
+Unprivileged::~Unprivileged()
+{
+	if (!fSwitched)
+		return;
+	EXPECT_EQ(seteuid(0), 0);
+	EXPECT_EQ(setegid(0), 0);
+}
+
+void
+Unprivileged::Adopt(const std::string& path)
+{
+	if (geteuid() != 0)
+		return;
+	EXPECT_EQ(lchown(path.c_str(), kNobody, kNobody), 0) << path;
 }

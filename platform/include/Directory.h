@@ -1,0 +1,67 @@
+// BDirectory: an open folder; lists its entries and creates files and folders in it.
+#ifndef _DIRECTORY_H
+#define _DIRECTORY_H
+
+#include <Entry.h>
+#include <Node.h>
+
+#include <string>
+
+class BFile;
+struct dirent;
+
+class BDirectory : public BNode {
+public:
+	BDirectory();
+	BDirectory(const entry_ref* ref);
+	BDirectory(const node_ref* ref);
+	BDirectory(const BEntry* entry);
+	BDirectory(const char* path);
+	BDirectory(const BDirectory* dir, const char* path);
+	BDirectory(const BDirectory& other);
+	virtual ~BDirectory();
+
+	// Anything but a folder gives B_NOT_A_DIRECTORY.
+	status_t SetTo(const entry_ref* ref);
+	status_t SetTo(const node_ref* ref);
+	status_t SetTo(const BEntry* entry);
+	status_t SetTo(const char* path);
+	status_t SetTo(const BDirectory* dir, const char* path);
+	void Unset();
+
+	status_t GetEntry(BEntry* entry) const;
+	bool IsRootDirectory() const;
+
+	// path is relative to this folder, or absolute.
+	status_t FindEntry(const char* path, BEntry* entry, bool traverse = false) const;
+	bool Contains(const char* path, int32 nodeFlags = B_ANY_NODE) const;
+	bool Contains(const BEntry* entry, int32 nodeFlags = B_ANY_NODE) const;
+	status_t GetStatFor(const char* path, struct stat* st) const;
+
+	// Entries in the folder's own order, without "." and ".."; B_ENTRY_NOT_FOUND at the end.
+	status_t GetNextEntry(BEntry* entry, bool traverse = false);
+	status_t GetNextRef(entry_ref* ref);
+	status_t Rewind();
+	int32 CountEntries() const;
+
+	status_t CreateFile(const char* path, BFile* file, bool failIfExists = false);
+	status_t CreateDirectory(const char* path, BDirectory* dir);
+
+	// The folder's absolute path, as it was opened.
+	const char* Path() const { return fPath; }
+
+	BDirectory& operator=(const BDirectory& other);
+
+private:
+	status_t _OpenFolder(const char* path);
+	status_t _Child(const char* path, std::string* out) const;
+	void _CloseIterator();
+
+	char* fPath;
+	void* fIterator;
+};
+
+// Creates path and any missing parents with mode; B_OK when it already is a folder.
+status_t create_directory(const char* path, mode_t mode);
+
+#endif // _DIRECTORY_H
