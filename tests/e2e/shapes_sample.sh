@@ -62,6 +62,20 @@ if [ "${dark%.*}" -lt 40 ]; then
 fi
 [ $status = 0 ] || exit 1
 
+# Print Screen saves the window itself as a PNG.
+xdotool key Print
+saved=""
+for _ in $(seq 1 50); do
+	saved=$(sed -n 's/^window saved as //p' "$out/sample.err" | head -n 1)
+	[ -n "$saved" ] && break
+	sleep 0.1
+done
+[ -n "$saved" ] && [ -f "$saved" ] || { echo "FAIL: Print Screen saved nothing" >&2; exit 1; }
+size=$(identify -format "%wx%h" "$saved")
+mv "$saved" "$out/shapes_window.png"
+[ "$size" = 450x200 ] || { echo "FAIL: saved window is $size" >&2; exit 1; }
+expect_pixel "$out/shapes_window.png" 60 50 200 40 40 8 "saved red rectangle" || exit 1
+
 # Escape asks the window to quit; the application follows.
 xdotool key Escape
 for _ in $(seq 1 50); do

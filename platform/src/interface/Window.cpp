@@ -13,7 +13,9 @@
 
 #include <cairo.h>
 
+#include <cctype>
 #include <cmath>
+#include <unistd.h>
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
@@ -1259,6 +1261,23 @@ BWindow::_KeyDown(BMessage* message)
 {
 	if (_HandleShortcut(message))
 		return;
+	int32 key = 0;
+	if (message->FindInt32("key", &key) == B_OK && key == B_PRINT_KEY) {
+		// Print Screen saves the window as a PNG, for bug reports.
+		static int32 sCount = 0;
+		std::string name;
+		for (char c : fData->title)
+			name += isalnum((unsigned char)c) ? c : '_';
+		char path[512];
+		snprintf(path, sizeof(path), "/tmp/%s-%d-%d.png", name.empty() ? "window" : name.c_str(),
+			(int)getpid(), (int)++sCount);
+		_Flush();
+		if (DisplayServer* server = DisplayServer::Get())
+			server->Sync();
+		if (BPrivate::save_window_png(this, path) == B_OK)
+			fprintf(stderr, "window saved as %s\n", path);
+		return;
+	}
 	const char* bytes = NULL;
 	message->FindString("bytes", &bytes);
 	if (bytes && bytes[0] == B_ENTER && bytes[1] == 0 && fData->defaultButton
