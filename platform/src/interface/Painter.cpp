@@ -676,9 +676,23 @@ Painter::StrokeLine(BPoint from, BPoint to, const pattern& p)
 		_FillBox(box, p);
 		return;
 	}
+	double x1 = floor(_X(from.x)) + 0.5;
+	double y1 = floor(_Y(from.y)) + 0.5;
+	double x2 = floor(_X(to.x)) + 0.5;
+	double y2 = floor(_Y(to.y)) + 0.5;
+	double length = hypot(x2 - x1, y2 - y1);
+	if (width > 1.0 && fState->lineCap == B_BUTT_CAP && length > 0) {
+		// Butt ends still cover the end pixels: reach half a pixel past each centre.
+		double dx = (x2 - x1) / length * 0.5;
+		double dy = (y2 - y1) / length * 0.5;
+		x1 -= dx;
+		y1 -= dy;
+		x2 += dx;
+		y2 += dy;
+	}
 	cairo_new_path(fCairo);
-	cairo_move_to(fCairo, floor(_X(from.x)) + 0.5, floor(_Y(from.y)) + 0.5);
-	cairo_line_to(fCairo, floor(_X(to.x)) + 0.5, floor(_Y(to.y)) + 0.5);
+	cairo_move_to(fCairo, x1, y1);
+	cairo_line_to(fCairo, x2, y2);
 	_StrokeCurrentPath(p);
 }
 

@@ -122,6 +122,15 @@ TEST(PaintShapes, DiagonalLineInksItsEndsAndStaysThin)
 	EXPECT_LE(ink.right, 13);
 }
 
+TEST(PaintShapes, WideLinesCoverTheirEndPixelsAcrossThePen)
+{
+	PaintCanvas canvas(30, 20);
+	canvas.state.penSize = 3;
+	canvas.painter.StrokeLine(BPoint(5, 10), BPoint(20, 10));
+	// Three rows centred on the line, from the first end pixel to the last.
+	ExpectPixels(canvas, [](int32 x, int32 y) { return x >= 5 && x <= 20 && y >= 9 && y <= 11; });
+}
+
 TEST(PaintShapes, StrokeLineFromThePen)
 {
 	PaintCanvas canvas(16, 16);
