@@ -216,6 +216,16 @@ TEST(PaintShapes, TrianglesAndPolygonsCoverTheirCorners)
 	EXPECT_EQ(outline.At(12, 12), kWhite) << "an open polygon has no closing edge";
 }
 
+TEST(PaintShapes, FillRegionCoversItsRectanglesInViewCoordinates)
+{
+	PaintCanvas canvas(30, 30);
+	BRegion region(BRect(0, 0, 4, 4));
+	region.Include(BRect(10, 2, 12, 20));
+	canvas.painter.SetOffset(BPoint(3, 1));
+	canvas.painter.FillRegion(&region);
+	ExpectPixels(canvas, [&](int32 x, int32 y) { return region.Contains(x - 3, y - 1); });
+}
+
 TEST(PaintShapes, DirtyBoundsCoverWhatWasDrawn)
 {
 	PaintCanvas canvas(50, 50);
