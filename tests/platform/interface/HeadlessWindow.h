@@ -4,6 +4,7 @@
 #define TESTS_HEADLESS_WINDOW_H
 
 #include <Message.h>
+#include <Messenger.h>
 #include <View.h>
 #include <Window.h>
 
@@ -70,7 +71,13 @@ protected:
 	rgb_color Pixel(BWindow* window, int32 x, int32 y);
 
 	std::vector<BWindow*> fWindows;
+	std::vector<BMessenger> fMessengers;
 };
+
+// Calls on a window that may have been deleted, which must fail without touching it. The
+// sanitizer's dynamic type check at an ordinary call site would read the dead object.
+bool lock_stale_window(BWindow* window);
+status_t post_to_stale_window(BWindow* window, uint32 what);
 
 
 #endif

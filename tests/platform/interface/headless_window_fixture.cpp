@@ -121,18 +121,20 @@ HeadlessWindowTest::SetUpTestSuite()
 void
 HeadlessWindowTest::TearDown()
 {
-	for (BWindow* window : fWindows) {
-		// Lock() fails harmlessly for windows a test already closed.
-		if (window->Lock())
-			window->Quit();
+	// Windows a test already closed are skipped: their messengers no longer reach them.
+	for (size_t i = 0; i < fWindows.size(); i++) {
+		if (fMessengers[i].LockTarget())
+			fWindows[i]->Quit();
 	}
 	fWindows.clear();
+	fMessengers.clear();
 }
 
 BWindow*
 HeadlessWindowTest::Track(BWindow* window)
 {
 	fWindows.push_back(window);
+	fMessengers.push_back(BMessenger(window));
 	return window;
 }
 
@@ -160,4 +162,16 @@ HeadlessWindowTest::Pixel(BWindow* window, int32 x, int32 y)
 		return make_color(0, 0, 0, 0);
 	const uint8* p = &pixels[((size_t)y * width + x) * 4];
 	return make_color(p[2], p[1], p[0], p[3]);
+}
+
+__attribute__((no_sanitize("vptr"))) bool
+lock_stale_window(BWindow* window)
+{
+	return window->Lock();
+}
+
+__attribute__((no_sanitize("vptr"))) status_t
+post_to_stale_window(BWindow* window, uint32 what)
+{
+	return window->PostMessage(what);
 }

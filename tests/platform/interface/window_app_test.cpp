@@ -73,7 +73,7 @@ TEST_F(AppTest, QuittingTheApplicationAsksEveryWindow)
 	stubborn->agree = true;
 	EXPECT_TRUE(be_app->QuitRequested());
 	EXPECT_FALSE(willingMessenger.IsValid());
-	EXPECT_FALSE(stubborn->Lock());
+	EXPECT_FALSE(lock_stale_window(stubborn));
 	EXPECT_EQ(be_app->CountWindows(), 0);
 }
 

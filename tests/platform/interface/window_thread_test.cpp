@@ -64,8 +64,8 @@ TEST_F(WindowThreadTest, LockOnAClosedWindowFailsHarmlessly)
 	ASSERT_TRUE(window->Lock());
 	window->Quit();
 	// The object is deleted: every way in must fail without touching it.
-	EXPECT_FALSE(window->Lock());
-	EXPECT_NE(window->PostMessage(B_QUIT_REQUESTED), B_OK);
+	EXPECT_FALSE(lock_stale_window(window));
+	EXPECT_NE(post_to_stale_window(window, B_QUIT_REQUESTED), B_OK);
 	EXPECT_FALSE(messenger.IsValid());
 	EXPECT_NE(messenger.SendMessage('test'), B_OK);
 }
@@ -91,7 +91,7 @@ TEST_F(WindowThreadTest, CloseBoxAsksQuitRequestedAndClosesOnlyWhenAllowed)
 	for (int i = 0; i < 200 && messenger.IsValid(); i++)
 		snooze(5000);
 	EXPECT_FALSE(messenger.IsValid());
-	EXPECT_FALSE(willing->Lock());
+	EXPECT_FALSE(lock_stale_window(willing));
 }
 
 TEST_F(WindowThreadTest, NotClosableWindowIgnoresTheCloseBox)
