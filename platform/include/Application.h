@@ -8,6 +8,7 @@
 #include <Messenger.h>
 
 class BResources;
+struct app_info;
 class BWindow;
 
 class BApplication : public BLooper {
@@ -52,6 +53,9 @@ public:
 	void ObscureCursor();
 	bool IsCursorHidden() const;
 	void SetCursor(const void* cursor);
+
+	// The running executable's ref, the signature and the launch flags.
+	status_t GetAppInfo(app_info* info) const;
 
 	// The resources of the application's executable, or NULL.
 	static BResources* AppResources();

@@ -2,14 +2,16 @@
 // ROSTER_TEST_ROLE set. It runs before the tests' main and never returns to it.
 //
 // Role "app": a BApplication with the signature in ROSTER_TEST_SIGNATURE (single launch when
-// ROSTER_TEST_SINGLE is set) that prints one line per hook to standard output and quits when
-// its standard input closes.
+// ROSTER_TEST_SINGLE is set) that prints one line per hook to standard output (or appends it
+// to the file ROSTER_TEST_OUTPUT) and quits when its standard input closes, or after
+// ReadyToRun when ROSTER_TEST_QUIT_WHEN_READY is set.
 #include "roster_helper.h"
 
 #include <AppDefs.h>
 #include <Application.h>
 #include <Entry.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -27,8 +29,13 @@ void
 Say(const std::string& line)
 {
 	std::string out = line + "\n";
-	ssize_t ignored = write(STDOUT_FILENO, out.data(), out.size());
+	const char* file = getenv("ROSTER_TEST_OUTPUT");
+	int fd = file != NULL ? open(file, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600)
+						  : STDOUT_FILENO;
+	ssize_t ignored = write(fd, out.data(), out.size());
 	(void)ignored;
+	if (fd != STDOUT_FILENO)
+		close(fd);
 }
 
 std::string
@@ -44,7 +51,12 @@ class HelperApp : public BApplication {
 public:
 	HelperApp(const char* signature) : BApplication(signature) {}
 
-	void ReadyToRun() override { Say("ready"); }
+	void ReadyToRun() override
+	{
+		Say("ready");
+		if (getenv("ROSTER_TEST_QUIT_WHEN_READY") != NULL)
+			PostMessage(B_QUIT_REQUESTED);
+	}
 
 	void ArgvReceived(int32 argc, char** argv) override
 	{
@@ -64,6 +76,8 @@ public:
 		}
 		Say(line);
 	}
+
+	void AppActivated(bool active) override { Say(active ? "activated" : "deactivated"); }
 
 	void MessageReceived(BMessage* message) override { Say("message " + Code(message->what)); }
 };
