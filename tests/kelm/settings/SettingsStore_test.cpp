@@ -1,0 +1,204 @@
+#include <signal.h>
+#include <string.h>
+#include <sys/resource.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <Font.h>
+#include <Message.h>
+
+#include "app/Commands.h"
+#include "app/Log.h"
+#include "kelm/TempHome.h"
+#include "settings/SettingsStore.h"
+
+namespace {
+
+static int32 Int(const BMessage& m, const char* name)
+{
+	int32 value = -1;
+	return m.FindInt32(name, &value) == B_OK ? value : -1;
+}
+
+static std::string Str(const BMessage& m, const char* name)
+{
+	const char* value = NULL;
+	return m.FindString(name, &value) == B_OK ? value : "<absent>";
+}
+
+static int Bool(const BMessage& m, const char* name)
+{
+	bool value = false;
+	return m.FindBool(name, &value) == B_OK ? value : -1;
+}
+
+class SettingsStoreTest : public TempHome
+{
+protected:
+	static std::string Flattened(const BMessage& message)
+	{
+		std::string bytes(message.FlattenedSize(), '\0');
+		EXPECT_EQ(message.Flatten(bytes.data(), bytes.size()), B_OK);
+		return bytes;
+	}
+
+	static BMessage Record(int32 lineLength, const char* family, int32 size, bool hidden)
+	{
+		BMessage record(SETTINGS_CHANGED);
+		record.AddInt32("LineLength", lineLength);
+		record.AddString("FontFamily", family);
+		record.AddInt32("FontSize", size);
+		record.AddBool("HiddenToolbar", hidden);
+		return record;
+	}
+
+	// Loads into a fresh record and returns what was printed.
+	static std::string Load(BMessage* record)
+	{
+		testing::internal::CaptureStdout();
+		LoadSettings(record);
+		return testing::internal::GetCapturedStdout();
+	}
+
+	static std::string Save(BMessage* record)
+	{
+		testing::internal::CaptureStdout();
+		SaveSettings(record);
+		return testing::internal::GetCapturedStdout();
+	}
+};
+
+TEST_F(SettingsStoreTest, DefaultsFollowTheFixedFont)
+{
+	BMessage record;
+	DefaultSettings(&record);
+
+	font_family family;
+	font_style style;
+	be_fixed_font->GetFamilyAndStyle(&family, &style);
+
+	EXPECT_EQ(record.what, SETTINGS_CHANGED);
+	EXPECT_EQ(record.CountNames(B_ANY_TYPE), 4);
+	EXPECT_EQ(Int(record, "LineLength"), 255);
+	EXPECT_EQ(Str(record, "FontFamily"), std::string(family));
+	EXPECT_EQ(Int(record, "FontSize"), (int32)be_fixed_font->Size());
+	EXPECT_EQ(Bool(record, "HiddenToolbar"), 0);
+}
+
+TEST_F(SettingsStoreTest, FirstRunKeepsTheDefaultsAndSaveCreatesTheFile)
+{
+	BMessage record;
+	std::string out = Load(&record);
+	EXPECT_NE(out.find("file.InitCheck not OK\n"), std::string::npos) << out;
+
+	BMessage defaults;
+	DefaultSettings(&defaults);
+	EXPECT_EQ(Flattened(record), Flattened(defaults));
+
+	// No settings folder exists yet in this home; saving makes it.
+	EXPECT_FALSE(Exists(Home() + "/config"));
+	Save(&record);
+	EXPECT_EQ(Read(PrefsPath()), Flattened(defaults));
+}
+
+TEST_F(SettingsStoreTest, RoundTrip)
+{
+	BMessage applied = Record(80, "DejaVu Sans Mono", 14, true);
+	Save(&applied);
+	EXPECT_EQ(Read(PrefsPath()), Flattened(applied));
+
+	BMessage loaded;
+	std::string out = Load(&loaded);
+	EXPECT_EQ(out.find("not OK"), std::string::npos) << out;
+	EXPECT_EQ(Flattened(loaded), Flattened(applied));
+	EXPECT_EQ(loaded.what, SETTINGS_CHANGED);
+	EXPECT_EQ(Int(loaded, "LineLength"), 80);
+	EXPECT_EQ(Str(loaded, "FontFamily"), std::string("DejaVu Sans Mono"));
+	EXPECT_EQ(Int(loaded, "FontSize"), 14);
+	EXPECT_EQ(Bool(loaded, "HiddenToolbar"), 1);
+
+	// Saving again replaces the whole file.
+	BMessage changed = Record(100, "Monospace", 9, false);
+	Save(&changed);
+	EXPECT_EQ(Read(PrefsPath()), Flattened(changed));
+}
+
+// Whatever the file holds replaces the defaults: fields it lacks are then absent.
+TEST_F(SettingsStoreTest, PartialFileLeavesTheOtherFieldsAbsent)
+{
+	BMessage partial(SETTINGS_CHANGED);
+	partial.AddInt32("LineLength", 72);
+	partial.AddBool("HiddenToolbar", true);
+	mkdir((Home() + "/config").c_str(), 0700);
+	Write(PrefsPath(), Flattened(partial));
+
+	BMessage loaded;
+	std::string out = Load(&loaded);
+	EXPECT_EQ(out.find("not OK"), std::string::npos) << out;
+	EXPECT_EQ(Int(loaded, "LineLength"), 72);
+	EXPECT_EQ(Bool(loaded, "HiddenToolbar"), 1);
+	EXPECT_EQ(Str(loaded, "FontFamily"), "<absent>");
+	EXPECT_EQ(Int(loaded, "FontSize"), -1);
+}
+
+TEST_F(SettingsStoreTest, DamagedFileIsReportedAndSurvived)
+{
+	std::string good = Flattened(Record(80, "DejaVu Sans Mono", 14, true));
+	struct Case
+	{
+		const char* name;
+		std::string bytes;
+	};
+	const Case cases[] = {
+	    {"empty", ""},
+	    {"text", "LineLength=80\nFontSize=14\n"},
+	    {"truncated", good.substr(0, good.size() / 2)},
+	    {"one byte short", good.substr(0, good.size() - 1)},
+	    {"bad header", "XXXX" + good.substr(4)},
+	};
+	mkdir((Home() + "/config").c_str(), 0700);
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		Write(PrefsPath(), c.bytes);
+		BMessage loaded;
+		std::string out = Load(&loaded);
+		EXPECT_NE(out.find("Unflatten not OK\n"), std::string::npos) << out;
+		// Loading never touches the file.
+		EXPECT_EQ(Read(PrefsPath()), c.bytes);
+	}
+}
+
+// A save that cannot finish (here the file size limit stops the write) keeps the previous file
+// byte for byte.
+TEST_F(SettingsStoreTest, FailedSaveKeepsThePreviousFile)
+{
+	BMessage previous = Record(80, "DejaVu Sans Mono", 14, false);
+	Save(&previous);
+	std::string before = Read(PrefsPath());
+	ASSERT_FALSE(before.empty());
+
+	int status = InChild([&] {
+		signal(SIGXFSZ, SIG_IGN);
+		struct rlimit limit = {16, 16};
+		setrlimit(RLIMIT_FSIZE, &limit);
+		BMessage big = Record(120, std::string(4000, 'F').c_str(), 30, true);
+		std::string out = Save(&big);
+		return out.find("not OK") != std::string::npos ? 0 : 1;
+	});
+	EXPECT_EQ(status, 0) << "the failed save was not reported";
+	EXPECT_EQ(Read(PrefsPath()), before);
+}
+
+TEST_F(SettingsStoreTest, LoggedSteps)
+{
+	DO_LOG = true;
+	BMessage record;
+	Load(&record);
+	Save(&record);
+	DO_LOG = false;
+	EXPECT_EQ(Read(LogPath()), "LoadSettings\nKelmApp SavePref\n");
+}
+
+} // namespace
