@@ -285,6 +285,17 @@ WindowPrivate::Navigate(BWindow* window, BView* from, bool backwards)
 void
 WindowPrivate::GetMouse(const BWindow* window, BPoint* where, uint32* buttons)
 {
+	// The pointer as the server last saw it over any window, so that a window can follow
+	// it while another one holds the mouse (a menu opened by a press in the menu bar).
+	if (window->fData->nativeId >= 0 && DisplayServer::CanStart()) {
+		float x, y;
+		if (DisplayServer* server = DisplayServer::Get()) {
+			if (server->GetPointer(x, y, *buttons)) {
+				*where = BPoint(x, y) - window->fData->frame.LeftTop();
+				return;
+			}
+		}
+	}
 	std::lock_guard<std::mutex> lock(window->fData->mouseLock);
 	*where = window->fData->mouseWhere;
 	*buttons = window->fData->mouseButtons;

@@ -291,6 +291,15 @@ DisplayServer::_Deliver(std::vector<ServerEvent>& events)
 				}
 				break;
 		}
+		if (event.type == kEventMouseDown || event.type == kEventMouseUp
+			|| event.type == kEventMouseMoved || event.type == kEventMouseExited) {
+			// Pointer tracking loops (menus, drags) ask for this from any window.
+			std::lock_guard<std::mutex> pointerLock(fPointerLock);
+			fPointerKnown = true;
+			fPointerX = record.spec.x + event.x;
+			fPointerY = record.spec.y + event.y;
+			fPointerButtons = event.buttons;
+		}
 		if (is_input(event.type)) {
 			int32 modal = _BlockingModal(event.window);
 			if (modal >= 0) {
@@ -642,6 +651,20 @@ DisplayServer::ActiveWindow()
 	int32 active = -1;
 	_Call([&] { active = fActive; });
 	return active;
+}
+
+} // namespace BPrivate
+
+namespace BPrivate {
+
+bool
+DisplayServer::GetPointer(float& x, float& y, uint32& buttons)
+{
+	std::lock_guard<std::mutex> lock(fPointerLock);
+	x = fPointerX;
+	y = fPointerY;
+	buttons = fPointerButtons;
+	return fPointerKnown;
 }
 
 } // namespace BPrivate

@@ -72,6 +72,9 @@ public:
 
 	// The window that has the input focus, or -1.
 	int32 ActiveWindow();
+	// Where the pointer was last seen, in screen coordinates, and the buttons held; false
+	// before any pointer event.
+	bool GetPointer(float& x, float& y, uint32& buttons);
 
 private:
 	struct Frame {
@@ -118,6 +121,11 @@ private:
 	int32 fNextId = 1;
 	uint64 fShowCounter = 0;
 	int32 fActive = -1;
+
+	std::mutex fPointerLock;
+	bool fPointerKnown = false;
+	float fPointerX = 0, fPointerY = 0;
+	uint32 fPointerButtons = 0;
 
 	std::mutex fPresentLock;
 	std::condition_variable fPresented;

@@ -169,3 +169,27 @@ TEST_F(MouseTest, DroppedFileReachesTheViewUnderThePointer)
 	EXPECT_STREQ(ref.directory_path(), "/");
 	EXPECT_TRUE(right->Events("MessageReceived").empty());
 }
+
+TEST_F(MouseTest, GetMouseFollowsThePointerOverAnotherWindow)
+{
+	// A pop-up over the first window, as a menu is; the press started in the first one.
+	BWindow* popup = Track(new BWindow(BRect(300, 300, 399, 399), "popup",
+		B_NO_BORDER_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, B_AVOID_FOCUS));
+	RecordingView* item = new RecordingView(BRect(0, 0, 99, 99), "item");
+	popup->AddChild(item);
+	popup->Show();
+	Idle(popup);
+	inject_mouse_down(window, BPoint(30, 30));
+	inject_mouse_moved(window, BPoint(210, 220), B_PRIMARY_MOUSE_BUTTON); // over the pop-up
+	Idle(window);
+	BPoint where;
+	uint32 buttons = 0;
+	ASSERT_TRUE(popup->Lock());
+	item->GetMouse(&where, &buttons);
+	popup->Unlock();
+	EXPECT_EQ(where, BPoint(10, 20));
+	EXPECT_EQ(buttons, (uint32)B_PRIMARY_MOUSE_BUTTON);
+	EXPECT_FALSE(popup->IsActive()) << "pop-ups do not take the focus";
+	inject_mouse_up(window, BPoint(210, 220));
+	Idle(window);
+}
