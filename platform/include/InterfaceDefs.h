@@ -214,4 +214,7 @@ const float B_DISABLED_MARK_TINT = B_LIGHTEN_2_TINT;
 
 rgb_color tint_color(rgb_color color, float tint);
 
+// The modifier keys held now (B_SHIFT_KEY, B_COMMAND_KEY, ...), as the display last told.
+uint32 modifiers();
+
 #endif // _INTERFACE_DEFS_H

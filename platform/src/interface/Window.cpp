@@ -1202,6 +1202,14 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 			else
 				BLooper::DispatchMessage(message, handler);
 			break;
+		case B_MODIFIERS_CHANGED:
+			if (routed) {
+				if (fData->focus)
+					fData->focus->MessageReceived(message);
+			} else {
+				BLooper::DispatchMessage(message, handler);
+			}
+			break;
 		case B_KEY_UP:
 			if (routed) {
 				if (fData->focus)
@@ -1468,6 +1476,12 @@ BPrivate::WindowSink::HandleServerEvent(const ServerEvent& event)
 			if (event.type == kEventKeyDown && event.repeat > 0)
 				message.AddInt32("be:key_repeat", event.repeat);
 			break;
+		case kEventModifiersChanged: {
+			message.what = B_MODIFIERS_CHANGED;
+			message.AddInt32("modifiers", (int32)event.modifiers);
+			message.AddInt32("be:old_modifiers", (int32)data->lastModifiers);
+			break;
+		}
 		case kEventActivated:
 			message.what = B_WINDOW_ACTIVATED;
 			message.AddBool("active", event.active);
@@ -1499,6 +1513,8 @@ BPrivate::WindowSink::HandleServerEvent(const ServerEvent& event)
 		default:
 			return;
 	}
+	if (message.HasInt32("modifiers"))
+		data->lastModifiers = event.modifiers;
 	// Aimed at the window itself, which routes input to its views.
 	window->PostMessage(&message, window);
 }

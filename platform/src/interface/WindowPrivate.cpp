@@ -448,6 +448,15 @@ inject_key_up(BWindow* window, const char* bytes, int32 key, uint32 modifiers)
 }
 
 status_t
+inject_modifiers_changed(BWindow* window, uint32 modifiers)
+{
+	ServerEvent e;
+	e.type = kEventModifiersChanged;
+	e.modifiers = modifiers;
+	return inject(window, e);
+}
+
+status_t
 inject_text(BWindow* window, const char* utf8)
 {
 	if (utf8 == NULL)
@@ -608,3 +617,12 @@ save_window_png(BWindow* window, const char* path)
 }
 
 } // namespace BPrivate
+
+uint32
+modifiers()
+{
+	if (!BPrivate::DisplayServer::CanStart())
+		return 0;
+	BPrivate::DisplayServer* server = BPrivate::DisplayServer::Get();
+	return server ? server->Modifiers() : 0;
+}

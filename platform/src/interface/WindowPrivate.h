@@ -104,6 +104,8 @@ status_t inject_key_down(BWindow* window, const char* bytes, int32 key = 0,
 	uint32 modifiers = 0, int32 repeat = 0);
 status_t inject_key_up(BWindow* window, const char* bytes, int32 key = 0,
 	uint32 modifiers = 0);
+// A modifier key alone went down or up; `modifiers` is what is held afterwards.
+status_t inject_modifiers_changed(BWindow* window, uint32 modifiers);
 // One key down and up per UTF-8 character.
 status_t inject_text(BWindow* window, const char* utf8);
 status_t inject_window_resized(BWindow* window, int32 width, int32 height);
@@ -157,6 +159,7 @@ struct BWindow::Data {
 	mutable std::mutex mouseLock;
 	BPoint mouseWhere; // window coordinates
 	uint32 mouseButtons = 0;
+	uint32 lastModifiers = 0; // server thread only
 
 	std::vector<BPrivate::Shortcut> shortcuts;
 	BMenuBar* keyMenuBar = nullptr;

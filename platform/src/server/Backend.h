@@ -26,7 +26,8 @@ enum server_event_type {
 	kEventResized,
 	kEventFileDropped,
 	kEventExposed,
-	kEventScreenChanged
+	kEventScreenChanged,
+	kEventModifiersChanged // a modifier key alone went down or up
 };
 
 struct ServerEvent {

@@ -300,7 +300,11 @@ DisplayServer::_Deliver(std::vector<ServerEvent>& events)
 			fPointerY = record.spec.y + event.y;
 			fPointerButtons = event.buttons;
 		}
-		if (is_input(event.type)) {
+		if (is_input(event.type) || event.type == kEventModifiersChanged) {
+			std::lock_guard<std::mutex> pointerLock(fPointerLock);
+			fModifiers = event.modifiers;
+		}
+		if (is_input(event.type) || event.type == kEventModifiersChanged) {
 			int32 modal = _BlockingModal(event.window);
 			if (modal >= 0) {
 				// A modal window is up: the others get nothing, and a click brings it
@@ -665,6 +669,17 @@ DisplayServer::GetPointer(float& x, float& y, uint32& buttons)
 	y = fPointerY;
 	buttons = fPointerButtons;
 	return fPointerKnown;
+}
+
+} // namespace BPrivate
+
+namespace BPrivate {
+
+uint32
+DisplayServer::Modifiers()
+{
+	std::lock_guard<std::mutex> lock(fPointerLock);
+	return fModifiers;
 }
 
 } // namespace BPrivate

@@ -75,6 +75,8 @@ public:
 	// Where the pointer was last seen, in screen coordinates, and the buttons held; false
 	// before any pointer event.
 	bool GetPointer(float& x, float& y, uint32& buttons);
+	// The modifier keys held, as the last input event told.
+	uint32 Modifiers();
 
 private:
 	struct Frame {
@@ -126,6 +128,7 @@ private:
 	bool fPointerKnown = false;
 	float fPointerX = 0, fPointerY = 0;
 	uint32 fPointerButtons = 0;
+	uint32 fModifiers = 0;
 
 	std::mutex fPresentLock;
 	std::condition_variable fPresented;

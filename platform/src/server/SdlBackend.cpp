@@ -380,8 +380,13 @@ SdlBackend::_KeyDown(const SDL_KeyboardEvent& key, std::vector<ServerEvent>& eve
 	fSuppressText = false;
 	int32 window = _IdFor(key.windowID);
 	SDL_Keycode sym = key.keysym.sym;
-	if (window < 0 || is_modifier_key(sym))
+	if (window < 0)
 		return;
+	if (is_modifier_key(sym)) {
+		if (!key.repeat)
+			_ModifiersChanged(window, events);
+		return;
+	}
 	SDL_Scancode scancode = key.keysym.scancode;
 	int32 repeat = 0;
 	if (scancode < SDL_NUM_SCANCODES) {
@@ -477,8 +482,12 @@ SdlBackend::_KeyUp(const SDL_KeyboardEvent& key, std::vector<ServerEvent>& event
 {
 	int32 window = _IdFor(key.windowID);
 	SDL_Keycode sym = key.keysym.sym;
-	if (window < 0 || is_modifier_key(sym))
+	if (window < 0)
 		return;
+	if (is_modifier_key(sym)) {
+		_ModifiersChanged(window, events);
+		return;
+	}
 	SDL_Scancode scancode = key.keysym.scancode;
 	if (fPendingKey.valid && fPendingKey.scancode == scancode)
 		fPendingKey.valid = false;
@@ -498,6 +507,17 @@ SdlBackend::_KeyUp(const SDL_KeyboardEvent& key, std::vector<ServerEvent>& event
 		return;
 	if (scancode < SDL_NUM_SCANCODES)
 		fRepeat[scancode] = 0;
+	events.push_back(e);
+}
+
+void
+SdlBackend::_ModifiersChanged(int32 window, std::vector<ServerEvent>& events)
+{
+	ServerEvent e;
+	e.type = kEventModifiersChanged;
+	e.window = window;
+	e.when = now_us();
+	e.modifiers = be_modifiers(SDL_GetModState());
 	events.push_back(e);
 }
 

@@ -58,6 +58,7 @@ private:
 	void _KeyDown(const SDL_KeyboardEvent& key, std::vector<ServerEvent>& events);
 	void _KeyUp(const SDL_KeyboardEvent& key, std::vector<ServerEvent>& events);
 	void _Text(const SDL_TextInputEvent& text, std::vector<ServerEvent>& events);
+	void _ModifiersChanged(int32 window, std::vector<ServerEvent>& events);
 	int32 _IdFor(uint32 sdlWindowID) const;
 	SDL_Window* _Window(int32 id) const;
 

@@ -138,3 +138,27 @@ TEST_F(KeyTest, WithoutAFocusViewKeysGoNowhere)
 	EXPECT_TRUE(first->Events("KeyDown").empty());
 	EXPECT_TRUE(second->Events("KeyDown").empty());
 }
+
+TEST_F(KeyTest, ModifierKeysAloneAreReportedToTheFocusView)
+{
+	inject_modifiers_changed(window, B_SHIFT_KEY | B_LEFT_SHIFT_KEY);
+	Idle(window);
+	EXPECT_EQ(modifiers(), (uint32)(B_SHIFT_KEY | B_LEFT_SHIFT_KEY));
+	inject_modifiers_changed(window, 0);
+	Idle(window);
+	EXPECT_EQ(modifiers(), 0u);
+
+	std::vector<ViewEvent> received = second->Events("MessageReceived");
+	ASSERT_EQ(received.size(), 2u);
+	EXPECT_EQ(received[0].message.what, (uint32)B_MODIFIERS_CHANGED);
+	int32 now = -1, before = -1;
+	EXPECT_EQ(received[1].message.FindInt32("modifiers", &now), B_OK);
+	EXPECT_EQ(received[1].message.FindInt32("be:old_modifiers", &before), B_OK);
+	EXPECT_EQ(now, 0);
+	EXPECT_EQ(before, B_SHIFT_KEY | B_LEFT_SHIFT_KEY);
+
+	// Keys carry them too.
+	inject_key_down(window, "A", 0x3c, B_SHIFT_KEY);
+	Idle(window);
+	EXPECT_EQ(modifiers(), (uint32)B_SHIFT_KEY);
+}
