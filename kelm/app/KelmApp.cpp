@@ -1,0 +1,115 @@
+#include "app/KelmApp.h"
+
+#include <stdio.h>
+
+#include <OS.h>
+#include <Window.h>
+
+#include "app/Commands.h"
+#include "app/Globals.h"
+#include "app/ProjectFile.h"
+#include "app/windows/KelmSplashScreen.h"
+#include "editor/KelmWindow.h"
+#include "settings/SettingsStore.h"
+
+const char* kKelmSignature = "application/x-vnd.Merrow58-Kelm";
+
+KelmApp::KelmApp()
+    : BApplication(kKelmSignature), fWindowCounter(0), fOpenPanel(NULL), fSplash(NULL),
+      fGoToLine(NULL)
+{
+	Log("KelmApp constructor");
+
+	// A failed registration is survived: the project type only helps the desktop.
+	// TODO: register the project type once the MIME database is reachable
+
+	if (SPLASH) {
+		fSplash = new KelmSplashScreen(splash);
+		fSplash->Show();
+		snooze(1500000);
+		if (fSplash->Lock())
+			fSplash->Quit();
+		fSplash = NULL;
+	}
+
+	DefaultSettings(&fDefaultSettings);
+	LoadSettings(&fSettings);
+}
+
+KelmApp::~KelmApp()
+{
+	Log("KelmApp destructor");
+	SaveSettings(&fSettings);
+}
+
+void KelmApp::MessageReceived(BMessage* message)
+{
+	Log("KelmApp MessageReceived");
+	message->PrintToStream();
+
+	switch (message->what) {
+		case FILE_NEW:
+			NewWindow(NULL);
+			break;
+
+		case SETTINGS_CHANGED:
+			fSettings = *message;
+			for (int32 i = 0; BWindow* window = WindowAt(i); i++) {
+				if (!window->Lock())
+					continue;
+				window->PostMessage(message);
+				window->Unlock();
+			}
+			break;
+
+		case WINDOW_CLOSED:
+			if (fWindowCounter > 0)
+				fWindowCounter--;
+			if (fWindowCounter == 0)
+				PostMessage(B_QUIT_REQUESTED);
+			break;
+
+		default:
+			BApplication::MessageReceived(message);
+			break;
+	}
+}
+
+void KelmApp::ReadyToRun()
+{
+	if (CountWindows() == 0)
+		NewWindow(NULL);
+}
+
+void KelmApp::ArgvReceived(int32, char**)
+{
+	// Arguments other than the start-up switches are not files to open.
+}
+
+void KelmApp::RefsReceived(BMessage* message)
+{
+	Log("KelmApp RefsReceived");
+	message->PrintToStream();
+
+	type_code type;
+	int32 count;
+	if (message->GetInfo("refs", &type, &count) != B_OK || type != B_REF_TYPE)
+		return;
+
+	for (int32 i = count - 1; i >= 0; i--) {
+		entry_ref ref;
+		if (message->FindRef("refs", i, &ref) == B_OK)
+			NewWindow(&ref);
+	}
+}
+
+void KelmApp::AboutRequested()
+{
+	BApplication::AboutRequested();
+}
+
+void KelmApp::NewWindow(entry_ref* ref)
+{
+	fWindowCounter++;
+	new KelmWindow(DefaultRect, ref, (int16)fWindowCounter, &fSettings);
+}

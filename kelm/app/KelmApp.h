@@ -1,0 +1,41 @@
+// The application object: owns the settings, opens every editor window, counts them and quits
+// when the last one has closed.
+#ifndef KELM_KELM_APP_H
+#define KELM_KELM_APP_H
+
+#include <Application.h>
+#include <Message.h>
+
+class BFilePanel;
+class GoToLineWindow;
+class KelmSplashScreen;
+struct entry_ref;
+
+extern const char* kKelmSignature;
+
+class KelmApp : public BApplication
+{
+public:
+	KelmApp();
+	virtual ~KelmApp();
+
+	virtual void MessageReceived(BMessage* message);
+	virtual void ReadyToRun();
+	virtual void ArgvReceived(int32 argc, char** argv);
+	virtual void RefsReceived(BMessage* message);
+	virtual void AboutRequested();
+
+	void NewWindow(entry_ref* ref);
+	void LoadProject(BMessage* message);
+	bool SaveProject(const char* folder, const char* name, BMessage* project);
+
+private:
+	int32 fWindowCounter;
+	BFilePanel* fOpenPanel;
+	BMessage fSettings;
+	BMessage fDefaultSettings;
+	KelmSplashScreen* fSplash;
+	GoToLineWindow* fGoToLine;
+};
+
+#endif // KELM_KELM_APP_H

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Kelm on Xvfb with the SDL backend: the splash for about 1.5 s, then one empty window; closing
+# it with its close box ends the program, which leaves its preferences behind. With -debug the
+# log starts with the switch and the constructor.
+set -u
+kelm=$1
+xclose=$2
+out=$3
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/lib.sh"
+mkdir -p "$out"
+
+work=$(mktemp -d /tmp/kelm-e2e-XXXXXX)
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_DATA_HOME=$work/home/data
+export XDG_RUNTIME_DIR=$work/run
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+start_xvfb || exit 1
+app=
+trap '[ -n "$app" ] && kill "$app" 2>/dev/null; stop_xvfb; rm -rf "$work"' EXIT
+unset WAYLAND_DISPLAY
+export KELM_BACKEND=sdl
+
+fail() {
+	echo "FAIL: $*" >&2
+	tail -n 20 "$out/kelm.err" >&2
+	exit 1
+}
+
+start=$(date +%s%3N)
+"$kelm" -debug >"$out/kelm.out" 2>"$out/kelm.err" &
+app=$!
+
+splash=$(xdotool search --sync --onlyvisible --name '^SplashScreen$' | head -n 1)
+[ -n "$splash" ] || fail "no splash window"
+sleep 0.4
+import -window root "$out/kelm_splash.png" || fail "no screenshot of the splash"
+eval "$(xdotool getwindowgeometry --shell "$splash")"
+[ "$WIDTH" = 243 ] && [ "$HEIGHT" = 301 ] || fail "splash is ${WIDTH}x$HEIGHT"
+[ "$X" = 390 ] && [ "$Y" = 233 ] || fail "splash at $X,$Y, not centred"
+
+window=$(xdotool search --sync --onlyvisible --name '^Untitled - 1$' | head -n 1)
+[ -n "$window" ] || fail "no window 'Untitled - 1'"
+elapsed=$(( $(date +%s%3N) - start ))
+echo "first window after $elapsed ms"
+[ "$elapsed" -ge 1500 ] || fail "the window came before the splash had its 1.5 s"
+xdotool search --onlyvisible --name '^SplashScreen$' >/dev/null && fail "the splash is still up"
+
+sleep 0.3
+import -window root "$out/kelm_startup.png" || fail "no screenshot"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[ "$WIDTH" = 651 ] && [ "$HEIGHT" = 501 ] || fail "window is ${WIDTH}x$HEIGHT, not 651x501"
+
+"$xclose" "$window" || fail "could not ask the window to close"
+for _ in $(seq 1 100); do
+	kill -0 "$app" 2>/dev/null || break
+	sleep 0.1
+done
+kill -0 "$app" 2>/dev/null && fail "Kelm still runs after its last window closed"
+wait "$app"
+status=$?
+app=
+[ "$status" = 0 ] || fail "Kelm exited with $status"
+
+[ -s "$XDG_CONFIG_HOME/Kelm.prefs" ] || fail "no Kelm.prefs"
+first=$(head -n 2 "$HOME/Kelm.log")
+[ "$first" = "$(printf 'Command line parameters: -debug\nKelmApp constructor')" ] \
+	|| fail "the log starts with: $first"
+echo "kelm startup: ok"
