@@ -229,9 +229,11 @@ CommandLine()
 	return args;
 }
 
+} // namespace
+
 // The messages the launcher handed us, read to the end of its socket.
 std::vector<BMessage>
-TakeLauncherMessages()
+take_launcher_messages()
 {
 	std::vector<BMessage> messages;
 	const char* value = getenv(B_LAUNCH_MESSAGES_ENV);
@@ -259,6 +261,8 @@ TakeLauncherMessages()
 	close((int)fd);
 	return messages;
 }
+
+namespace {
 
 void
 Listen(Listener* listener, BApplication* app)
@@ -608,7 +612,7 @@ is_acceptable_handover(const BMessage& message)
 void
 application_launch_begin(BApplication* app)
 {
-	std::vector<BMessage> launcherMessages = TakeLauncherMessages();
+	std::vector<BMessage> launcherMessages = take_launcher_messages();
 	const char* signature = app->Signature();
 	bool single = app->InitCheck() == B_OK
 		&& (application_launch_flags() & B_LAUNCH_MASK) != B_MULTIPLE_LAUNCH;

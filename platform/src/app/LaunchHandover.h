@@ -38,6 +38,10 @@ uint32 application_launch_flags();
 // Called by BApplication's constructor once be_app is set. Takes the launcher's messages;
 // a second instance of a single-launch application hands them over and exits here.
 void application_launch_begin(BApplication* app);
+// The messages this process's launcher handed it (once; later calls give none). For
+// programs that pass them on without being applications themselves.
+std::vector<BMessage> take_launcher_messages();
+
 // Called by BApplication's destructor: stops listening.
 void application_launch_end(BApplication* app);
 

@@ -20,6 +20,8 @@ public:
 	~HelperProcess();
 	status_t Start(const std::string& role, const std::vector<std::string>& environment,
 		const std::vector<std::string>& args = {}, const std::vector<BMessage>& messages = {});
+	status_t StartProgram(const std::vector<std::string>& argv,
+		const std::vector<std::string>& environment, const std::vector<BMessage>& messages = {});
 	// The next line it printed, or false when none came in time.
 	bool ReadLine(std::string* line, bigtime_t timeout = 5000000);
 	std::string NextLine(bigtime_t timeout = 5000000);

@@ -34,6 +34,17 @@ status_t
 HelperProcess::Start(const std::string& role, const std::vector<std::string>& environment,
 	const std::vector<std::string>& args, const std::vector<BMessage>& messages)
 {
+	std::vector<std::string> env = environment;
+	env.push_back(std::string(kRoleVariable) + "=" + role);
+	std::vector<std::string> argv = {SelfExecutable()};
+	argv.insert(argv.end(), args.begin(), args.end());
+	return StartProgram(argv, env, messages);
+}
+
+status_t
+HelperProcess::StartProgram(const std::vector<std::string>& argv,
+	const std::vector<std::string>& environment, const std::vector<BMessage>& messages)
+{
 	int input[2];
 	int output[2];
 	if (pipe2(input, O_CLOEXEC) != 0 || pipe2(output, O_CLOEXEC) != 0)
@@ -45,11 +56,8 @@ HelperProcess::Start(const std::string& role, const std::vector<std::string>& en
 	close(output[1]);
 	BPrivate::SpawnOptions options;
 	options.environment = environment;
-	options.environment.push_back(std::string(kRoleVariable) + "=" + role);
 	options.descriptors = {{childIn, 0}, {childOut, 1}};
 	options.searchPath = false;
-	std::vector<std::string> argv = {SelfExecutable()};
-	argv.insert(argv.end(), args.begin(), args.end());
 	status_t status = BPrivate::spawn_with_messages(argv, options, messages, &fTeam);
 	close(childIn);
 	close(childOut);
