@@ -62,6 +62,19 @@ if [ "${dark%.*}" -lt 40 ]; then
 fi
 [ $status = 0 ] || exit 1
 
+# Resized and moved from outside, the window redraws at its new size and still takes clicks
+# where they land.
+xdotool windowsize "$window" 600 320
+xdotool windowmove "$window" 50 60
+sleep 0.5
+xdotool mousemove 350 310 click 1
+wait_for_line "$out/sample.out" "click 300 250" 5 || exit 1
+sleep 0.3
+import -window root "$out/resized.png" || exit 1
+expect_pixel "$out/resized.png" 630 360 216 216 216 2 "grown panel" || exit 1
+expect_pixel "$out/resized.png" 350 310 230 150 0 8 "second click marker" || exit 1
+expect_pixel "$out/resized.png" 110 110 200 40 40 8 "moved red rectangle" || exit 1
+
 # Print Screen saves the window itself as a PNG.
 xdotool key Print
 saved=""
@@ -73,7 +86,7 @@ done
 [ -n "$saved" ] && [ -f "$saved" ] || { echo "FAIL: Print Screen saved nothing" >&2; exit 1; }
 size=$(identify -format "%wx%h" "$saved")
 mv "$saved" "$out/shapes_window.png"
-[ "$size" = 450x200 ] || { echo "FAIL: saved window is $size" >&2; exit 1; }
+[ "$size" = 600x320 ] || { echo "FAIL: saved window is $size" >&2; exit 1; }
 expect_pixel "$out/shapes_window.png" 60 50 200 40 40 8 "saved red rectangle" || exit 1
 
 # Escape asks the window to quit; the application follows.

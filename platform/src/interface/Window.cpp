@@ -1449,7 +1449,7 @@ BPrivate::WindowSink::HandleServerEvent(const ServerEvent& event)
 														 : B_MOUSE_MOVED;
 			message.AddPoint("where", where);
 			message.AddPoint("be:window_where", where);
-			message.AddPoint("screen_where", where + data->frame.LeftTop());
+			message.AddPoint("screen_where", BPoint(event.screenX, event.screenY));
 			message.AddInt32("modifiers", (int32)event.modifiers);
 			message.AddInt32("buttons", (int32)event.buttons);
 			if (event.type == kEventMouseDown)
@@ -1507,7 +1507,7 @@ BPrivate::WindowSink::HandleServerEvent(const ServerEvent& event)
 				return;
 			message.AddRef("refs", &ref);
 			message.AddString("be:path", event.bytes.c_str());
-			message.AddPoint("be:drop_point", where + data->frame.LeftTop());
+			message.AddPoint("be:drop_point", BPoint(event.screenX, event.screenY));
 			break;
 		}
 		default:

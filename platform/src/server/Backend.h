@@ -35,6 +35,7 @@ struct ServerEvent {
 	int32 window = -1;
 	bigtime_t when = 0;
 	float x = 0, y = 0; // window content coordinates
+	float screenX = 0, screenY = 0; // filled in by the server for pointer events
 	uint32 buttons = 0;
 	uint32 modifiers = 0;
 	int32 clicks = 0;

@@ -292,12 +292,13 @@ DisplayServer::_Deliver(std::vector<ServerEvent>& events)
 				break;
 		}
 		if (event.type == kEventMouseDown || event.type == kEventMouseUp
-			|| event.type == kEventMouseMoved || event.type == kEventMouseExited) {
+			|| event.type == kEventMouseMoved || event.type == kEventMouseExited
+			|| event.type == kEventWheel || event.type == kEventFileDropped) {
 			// Pointer tracking loops (menus, drags) ask for this from any window.
 			std::lock_guard<std::mutex> pointerLock(fPointerLock);
 			fPointerKnown = true;
-			fPointerX = record.spec.x + event.x;
-			fPointerY = record.spec.y + event.y;
+			fPointerX = event.screenX = record.spec.x + event.x;
+			fPointerY = event.screenY = record.spec.y + event.y;
 			fPointerButtons = event.buttons;
 		}
 		if (is_input(event.type) || event.type == kEventModifiersChanged) {
