@@ -980,6 +980,34 @@ Painter::FillRegion(const BRegion* region, const pattern& p)
 	_FillCurrentPath(p);
 }
 
+void
+Painter::_BezierPath(const BPoint* points) const
+{
+	cairo_new_path(fCairo);
+	cairo_move_to(fCairo, _X(points[0].x) + 0.5, _Y(points[0].y) + 0.5);
+	cairo_curve_to(fCairo, _X(points[1].x) + 0.5, _Y(points[1].y) + 0.5, _X(points[2].x) + 0.5,
+		_Y(points[2].y) + 0.5, _X(points[3].x) + 0.5, _Y(points[3].y) + 0.5);
+}
+
+void
+Painter::StrokeBezier(const BPoint* points, const pattern& p)
+{
+	if (points == nullptr || fCairo == nullptr)
+		return;
+	_BezierPath(points);
+	_StrokeCurrentPath(p);
+}
+
+void
+Painter::FillBezier(const BPoint* points, const pattern& p)
+{
+	if (points == nullptr || fCairo == nullptr)
+		return;
+	_BezierPath(points);
+	cairo_close_path(fCairo);
+	_FillCurrentPath(p);
+}
+
 float
 Painter::DrawString(const char* string, int32 length, BPoint where)
 {

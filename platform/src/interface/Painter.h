@@ -145,6 +145,9 @@ public:
 		const pattern& p = B_SOLID_HIGH);
 	void FillPolygon(const BPoint* points, int32 count, const pattern& p = B_SOLID_HIGH);
 	void FillRegion(const BRegion* region, const pattern& p = B_SOLID_HIGH);
+	// A cubic curve from points[0] to points[3] with points[1] and points[2] as controls.
+	void StrokeBezier(const BPoint* points, const pattern& p = B_SOLID_HIGH);
+	void FillBezier(const BPoint* points, const pattern& p = B_SOLID_HIGH);
 
 	// Text in the state's font and high colour; `where` is the left end of the
 	// baseline (the pixel row the baseline is on holds the bottom of the letters). The
@@ -190,6 +193,7 @@ private:
 	void _EllipsePath(double cx, double cy, double rx, double ry) const;
 	void _ArcPath(double cx, double cy, double rx, double ry, float start, float span,
 		bool pie) const;
+	void _BezierPath(const BPoint* points) const;
 	void _RoundRectPath(double left, double top, double right, double bottom, double rx,
 		double ry) const;
 	bool _Transparent(const pattern& p) const;

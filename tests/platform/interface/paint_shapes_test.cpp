@@ -226,6 +226,18 @@ TEST(PaintShapes, FillRegionCoversItsRectanglesInViewCoordinates)
 	ExpectPixels(canvas, [&](int32 x, int32 y) { return region.Contains(x - 3, y - 1); });
 }
 
+TEST(PaintShapes, BezierRunsFromFirstToLastPoint)
+{
+	PaintCanvas canvas(40, 40);
+	BPoint points[4] = {BPoint(2, 30), BPoint(10, 0), BPoint(30, 0), BPoint(37, 30)};
+	canvas.painter.StrokeBezier(points);
+	EXPECT_LT(canvas.At(2, 30).red, 128);
+	EXPECT_LT(canvas.At(37, 30).red, 128);
+	BRect ink = canvas.InkBounds();
+	EXPECT_GE(ink.top, 5) << "the curve stays inside the control polygon";
+	EXPECT_LE(ink.bottom, 31);
+}
+
 TEST(PaintShapes, DirtyBoundsCoverWhatWasDrawn)
 {
 	PaintCanvas canvas(50, 50);
