@@ -8,12 +8,14 @@
 class BBitmap;
 class BPositionIO;
 class BTranslatorRoster;
+struct entry_ref;
 
 // Type code of resources that hold a picture in one of the formats read here.
 #define B_TRANSLATOR_BITMAP 'bits'
 
 class BTranslationUtils {
 public:
+	static BBitmap* GetBitmap(const entry_ref* ref, BTranslatorRoster* use = NULL);
 	// Reads the stream from its current position to its end.
 	static BBitmap* GetBitmap(BPositionIO* stream, BTranslatorRoster* use = NULL);
 	static BBitmap* GetBitmapFile(const char* path, BTranslatorRoster* use = NULL);

@@ -2,6 +2,7 @@
 
 #include <Bitmap.h>
 #include <DataIO.h>
+#include <Entry.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "app/RefPath.h"
 #include "translation/ImageDecoder.h"
 
 namespace {
@@ -74,4 +76,13 @@ BTranslationUtils::GetBitmap(BPositionIO* stream, BTranslatorRoster*)
 		data.insert(data.end(), buffer, buffer + n);
 	}
 	return BPrivate::decode_image(data.data(), data.size());
+}
+
+BBitmap*
+BTranslationUtils::GetBitmap(const entry_ref* ref, BTranslatorRoster* use)
+{
+	if (ref == NULL)
+		return NULL;
+	std::string path = BPrivate::path_from_ref(*ref);
+	return path.empty() ? NULL : GetBitmapFile(path.c_str(), use);
 }

@@ -1,6 +1,7 @@
 // Pictures from files and streams into B_RGBA32 bitmaps; damaged and oversized pictures.
 #include <Bitmap.h>
 #include <DataIO.h>
+#include <Entry.h>
 #include <TranslationUtils.h>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/RefPath.h"
 #include "translation/ImageDecoder.h"
 
 namespace {
@@ -145,6 +147,16 @@ TEST(ImageDecoding, JpegBecomesOpaqueRgba)
 			EXPECT_EQ(p[3], 255);
 		}
 	}
+}
+
+TEST(ImageDecoding, RefNamesTheFile)
+{
+	entry_ref ref;
+	ASSERT_EQ(BPrivate::ref_from_path(DataPath("flat.jpg").c_str(), &ref), B_OK);
+	std::unique_ptr<BBitmap> bitmap(BTranslationUtils::GetBitmap(&ref));
+	ASSERT_NE(bitmap, nullptr);
+	EXPECT_EQ(bitmap->Bounds(), BRect(0, 0, 15, 7));
+	EXPECT_EQ(BTranslationUtils::GetBitmap((const entry_ref*)NULL), nullptr);
 }
 
 TEST(ImageDecoding, StreamReadsFromItsPosition)
