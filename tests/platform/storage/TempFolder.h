@@ -3,6 +3,7 @@
 #define _TEST_TEMP_FOLDER_H
 
 #include <string>
+#include <vector>
 
 class TempFolder {
 public:
@@ -19,6 +20,10 @@ public:
 private:
 	std::string fPath;
 };
+
+// Runs a program (found on PATH) with the arguments as given, no shell in between; returns its
+// exit status (-1 when it could not run) and what it wrote to standard output and error.
+int run_program(const std::vector<std::string>& argv, std::string* output);
 
 // While alive, the process acts as an ordinary user, so that permission checks apply even when
 // the tests run as root (root may write anything). Files it must reach are handed to that

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -88,4 +90,41 @@ Unprivileged::Adopt(const std::string& path)
 	if (geteuid() != 0)
 		return;
 	EXPECT_EQ(lchown(path.c_str(), kNobody, kNobody), 0) << path;
+}
+
+extern char** environ;
+
+int
+run_program(const std::vector<std::string>& argv, std::string* output)
+{
+	int pipeFds[2];
+	if (pipe(pipeFds) != 0)
+		return -1;
+	posix_spawn_file_actions_t actions;
+	posix_spawn_file_actions_init(&actions);
+	posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+	posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+	posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+	std::vector<char*> args;
+	for (const std::string& arg : argv)
+		args.push_back(const_cast<char*>(arg.c_str()));
+	args.push_back(nullptr);
+	pid_t pid;
+	int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+	posix_spawn_file_actions_destroy(&actions);
+	close(pipeFds[1]);
+	std::string text;
+	char buffer[4096];
+	ssize_t got;
+	while ((got = read(pipeFds[0], buffer, sizeof(buffer))) > 0)
+		text.append(buffer, got);
+	close(pipeFds[0]);
+	if (output != nullptr)
+		*output = text;
+	if (spawned != 0)
+		return -1;
+	int status;
+	if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+		return -1;
+	return WEXITSTATUS(status);
 }
