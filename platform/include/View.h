@@ -271,6 +271,7 @@ private:
 	void _ParentResized(float dx, float dy);
 	BPoint _WindowOffset() const; // view coordinates (0, 0) in window coordinates
 	BRect _VisibleInWindow() const;
+	bool _MouseFromQueue(BPoint* where, uint32* buttons);
 	// Sets up the painter for drawing now; false when the view cannot draw.
 	BPrivate::Painter* _BeginDrawing();
 	void _EndDrawing();

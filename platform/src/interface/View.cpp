@@ -2,6 +2,7 @@
 
 #include <AppDefs.h>
 #include <Message.h>
+#include <MessageQueue.h>
 #include <Region.h>
 #include <Window.h>
 #include <Cursor.h>
@@ -666,15 +667,59 @@ BView::ConvertFromScreen(BRect rect) const
 void
 BView::GetMouse(BPoint* location, uint32* buttons, bool checkMessageQueue)
 {
-	(void)checkMessageQueue;
 	BPoint where(0, 0);
 	uint32 state = 0;
+	if (fWindow && checkMessageQueue && _MouseFromQueue(&where, &state)) {
+		if (location)
+			*location = where;
+		if (buttons)
+			*buttons = state;
+		return;
+	}
 	if (fWindow)
 		WindowPrivate::GetMouse(fWindow, &where, &state);
 	if (location)
 		*location = where - _WindowOffset();
 	if (buttons)
 		*buttons = state;
+}
+
+bool
+BView::_MouseFromQueue(BPoint* where, uint32* buttons)
+{
+	// Tracking loops see the pointer move by move: the oldest queued move is taken out of
+	// the queue; a queued press or release is looked at but stays for its own dispatch.
+	BMessageQueue* queue = fWindow->MessageQueue();
+	if (queue == NULL || !queue->Lock())
+		return false;
+	BMessage* found = NULL;
+	bool remove = false;
+	for (int32 i = 0; BMessage* message = queue->FindMessage(i); i++) {
+		if (message->what == B_MOUSE_MOVED || message->what == B_MOUSE_UP
+			|| message->what == B_MOUSE_DOWN) {
+			found = message;
+			remove = message->what == B_MOUSE_MOVED;
+			break;
+		}
+	}
+	BPoint screen;
+	int32 state = 0;
+	bool ok = found && found->FindPoint("screen_where", &screen) == B_OK;
+	if (ok) {
+		found->FindInt32("buttons", &state);
+		if (found->what == B_MOUSE_UP)
+			state = 0;
+		if (remove)
+			queue->RemoveMessage(found);
+	}
+	queue->Unlock();
+	if (!ok)
+		return false;
+	if (remove)
+		delete found;
+	*where = ConvertFromScreen(screen);
+	*buttons = (uint32)state;
+	return true;
 }
 
 status_t

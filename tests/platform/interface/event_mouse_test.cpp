@@ -193,3 +193,57 @@ TEST_F(MouseTest, GetMouseFollowsThePointerOverAnotherWindow)
 	inject_mouse_up(window, BPoint(210, 220));
 	Idle(window);
 }
+
+namespace {
+
+// Follows the pointer from MouseDown until the button goes up, as controls track.
+class TrackingView : public RecordingView {
+public:
+	TrackingView(BRect frame) : RecordingView(frame, "tracking") {}
+	void MouseDown(BPoint where) override
+	{
+		RecordingView::MouseDown(where);
+		for (int i = 0; i < 1000; i++) {
+			BPoint point;
+			uint32 buttons;
+			GetMouse(&point, &buttons, true);
+			seen.push_back(point);
+			if (buttons == 0)
+				break;
+			snooze(1000);
+		}
+	}
+	std::vector<BPoint> seen;
+};
+
+} // namespace
+
+TEST_F(MouseTest, GetMouseTakesQueuedMovesInOrderDuringTracking)
+{
+	TrackingView* tracker = new TrackingView(BRect(20, 130, 269, 189));
+	ASSERT_TRUE(window->Lock());
+	window->AddChild(tracker);
+	window->Unlock();
+	Idle(window);
+
+	// Everything is queued before the window can look at the first press.
+	ASSERT_TRUE(window->Lock());
+	inject_mouse_down(window, BPoint(30, 140));
+	inject_mouse_moved(window, BPoint(40, 140), B_PRIMARY_MOUSE_BUTTON);
+	inject_mouse_moved(window, BPoint(50, 141), B_PRIMARY_MOUSE_BUTTON);
+	inject_mouse_moved(window, BPoint(60, 142), B_PRIMARY_MOUSE_BUTTON);
+	inject_mouse_up(window, BPoint(70, 143));
+	DisplayServer::Get()->Sync();
+	window->Unlock();
+	Idle(window);
+
+	ASSERT_TRUE(window->Lock());
+	std::vector<BPoint> seen = tracker->seen;
+	window->Unlock();
+	EXPECT_EQ(seen, (std::vector<BPoint>{BPoint(20, 10), BPoint(30, 11), BPoint(40, 12),
+						BPoint(50, 13)}));
+	// The moves were used up by the loop; the release still reaches MouseUp.
+	EXPECT_TRUE(tracker->Events("MouseMoved").empty());
+	ASSERT_EQ(tracker->Events("MouseUp").size(), 1u);
+	EXPECT_EQ(tracker->Events("MouseUp")[0].where, BPoint(50, 13));
+}
