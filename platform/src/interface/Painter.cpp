@@ -636,6 +636,60 @@ Painter::FillViewColor(BRect rect)
 }
 
 void
+Painter::CopyBits(BRect source, BRect destination)
+{
+	if (fCairo == nullptr || !source.IsValid() || !destination.IsValid()
+		|| cairo_surface_get_type(fSurface) != CAIRO_SURFACE_TYPE_IMAGE)
+		return;
+	DeviceBox from = _DeviceRect(source);
+	DeviceBox to = _DeviceRect(destination);
+	// Only pixels of the target can be read.
+	DeviceBox readable = from;
+	readable.left = std::max(readable.left, (int32)0);
+	readable.top = std::max(readable.top, (int32)0);
+	readable.right = std::min(readable.right, fWidth);
+	readable.bottom = std::min(readable.bottom, fHeight);
+	if (readable.IsEmpty() || to.IsEmpty())
+		return;
+	DeviceBox visible = to;
+	if (!_Visible(visible))
+		return;
+	_ApplyClip();
+	_AddDirty(visible);
+
+	// A snapshot of the source, so that overlapping source and destination copy right.
+	cairo_surface_t* snapshot = cairo_surface_create_similar_image(fSurface, CAIRO_FORMAT_ARGB32,
+		readable.right - readable.left, readable.bottom - readable.top);
+	cairo_t* copy = cairo_create(snapshot);
+	cairo_set_source_surface(copy, fSurface, -readable.left, -readable.top);
+	cairo_set_operator(copy, CAIRO_OPERATOR_SOURCE);
+	cairo_paint(copy);
+	cairo_destroy(copy);
+
+	cairo_pattern_t* pattern = cairo_pattern_create_for_surface(snapshot);
+	cairo_surface_destroy(snapshot);
+	double sx = (from.right - from.left) / (double)(to.right - to.left);
+	double sy = (from.bottom - from.top) / (double)(to.bottom - to.top);
+	cairo_matrix_t matrix;
+	cairo_matrix_init_translate(&matrix, from.left - readable.left, from.top - readable.top);
+	cairo_matrix_scale(&matrix, sx, sy);
+	cairo_matrix_translate(&matrix, -to.left, -to.top);
+	cairo_pattern_set_matrix(pattern, &matrix);
+	cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+	cairo_set_operator(fCairo, CAIRO_OPERATOR_SOURCE);
+	cairo_set_source(fCairo, pattern);
+	// Destination pixels whose source lies outside the target stay as they were.
+	double left = std::max((double)to.left, to.left + (readable.left - from.left) / sx);
+	double top = std::max((double)to.top, to.top + (readable.top - from.top) / sy);
+	double right = std::min((double)to.right, to.left + (readable.right - from.left) / sx);
+	double bottom = std::min((double)to.bottom, to.top + (readable.bottom - from.top) / sy);
+	cairo_rectangle(fCairo, left, top, right - left, bottom - top);
+	cairo_fill(fCairo);
+	cairo_set_operator(fCairo, CAIRO_OPERATOR_OVER);
+	cairo_pattern_destroy(pattern);
+}
+
+void
 Painter::MovePenTo(BPoint point)
 {
 	fState->penLocation = point;

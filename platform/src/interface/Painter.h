@@ -113,6 +113,11 @@ public:
 	// nothing for B_TRANSPARENT_COLOR.
 	void FillViewColor(BRect rect);
 
+	// Moves pixels already drawn: `source` (view coordinates) is copied onto
+	// `destination`, scaled when the sizes differ; only clipped destination pixels
+	// change. Scrolling uses it to keep what is still visible.
+	void CopyBits(BRect source, BRect destination);
+
 	void MovePenTo(BPoint point);
 	void MovePenBy(float x, float y);
 

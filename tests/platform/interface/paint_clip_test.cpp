@@ -99,3 +99,27 @@ TEST(PaintClip, StateStackRestoresWhatWasPushed)
 	EXPECT_FALSE(stack.Pop());
 	EXPECT_EQ(stack.Current().penSize, 2);
 }
+
+TEST(PaintClip, CopyBitsMovesPixelsEvenOverlapping)
+{
+	PaintCanvas canvas(40, 40);
+	// Rows of distinct greys, so every row can be recognised.
+	for (int y = 0; y < 40; y++)
+		canvas.painter.FillTargetRect(BRect(0, y, 39, y), make_color(y * 5, y * 5, y * 5));
+	// Scroll the content up by 10 rows, as a view scrolling down would.
+	canvas.painter.CopyBits(BRect(0, 10, 39, 39), BRect(0, 0, 39, 29));
+	for (int y = 0; y < 30; y++)
+		ASSERT_EQ(canvas.At(7, y), make_color((y + 10) * 5, (y + 10) * 5, (y + 10) * 5)) << y;
+	EXPECT_EQ(canvas.At(7, 35), make_color(175, 175, 175)) << "below the destination";
+
+	// Only clipped pixels change, and the offset applies to both rectangles.
+	PaintCanvas clipped(40, 40);
+	clipped.painter.FillTargetRect(BRect(30, 30, 39, 39), make_color(0, 0, 0));
+	BRegion clip(BRect(0, 0, 4, 39));
+	clipped.painter.SetClipping(&clip);
+	clipped.painter.SetOffset(BPoint(-10, -10));
+	clipped.painter.CopyBits(BRect(40, 40, 49, 49), BRect(10, 10, 19, 19));
+	EXPECT_EQ(clipped.At(2, 2), make_color(0, 0, 0));
+	EXPECT_EQ(clipped.At(6, 2), kWhite);
+	EXPECT_EQ(clipped.At(2, 12), kWhite);
+}
