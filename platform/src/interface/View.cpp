@@ -669,9 +669,11 @@ BView::GetMouse(BPoint* location, uint32* buttons, bool checkMessageQueue)
 {
 	BPoint where(0, 0);
 	uint32 state = 0;
-	if (fWindow && checkMessageQueue && _MouseFromQueue(&where, &state)) {
+	if (fWindow && checkMessageQueue
+		&& (WindowPrivate::TakeMouseDownState(fWindow, &where, &state)
+			|| _MouseFromQueue(&where, &state))) {
 		if (location)
-			*location = where;
+			*location = ConvertFromScreen(where);
 		if (buttons)
 			*buttons = state;
 		return;
@@ -717,7 +719,7 @@ BView::_MouseFromQueue(BPoint* where, uint32* buttons)
 		return false;
 	if (remove)
 		delete found;
-	*where = ConvertFromScreen(screen);
+	*where = screen;
 	*buttons = (uint32)state;
 	return true;
 }

@@ -1354,7 +1354,9 @@ BWindow::_MouseEvent(BMessage* message, BView* target)
 			fData->mouseDownExited = false;
 			BPoint local = where - view->_WindowOffset();
 			message->ReplacePoint("where", local);
+			fData->mouseDownUnread = true;
 			view->MouseDown(local);
+			fData->mouseDownUnread = false;
 			break;
 		}
 		case B_MOUSE_UP: {

@@ -221,6 +221,23 @@ WindowPrivate::PainterFor(BWindow* window, BView* view)
 }
 
 bool
+WindowPrivate::TakeMouseDownState(BWindow* window, BPoint* screenWhere, uint32* buttons)
+{
+	BWindow::Data* data = window->fData;
+	if (!data->mouseDownUnread)
+		return false;
+	data->mouseDownUnread = false;
+	BMessage* message = window->CurrentMessage();
+	int32 state = 0;
+	if (message == NULL || message->what != B_MOUSE_DOWN
+		|| message->FindPoint("screen_where", screenWhere) != B_OK)
+		return false;
+	message->FindInt32("buttons", &state);
+	*buttons = (uint32)state;
+	return true;
+}
+
+bool
 WindowPrivate::IsBusy(BWindow* window)
 {
 	return window->fData->probeBusy;

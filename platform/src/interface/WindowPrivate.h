@@ -70,6 +70,9 @@ public:
 	// Moves the focus to the next (or previous) B_NAVIGABLE view after `from`.
 	static void Navigate(BWindow* window, BView* from, bool backwards);
 	static void GetMouse(const BWindow* window, BPoint* where, uint32* buttons);
+	// During a MouseDown, the first look at the queued pointer state sees the press itself
+	// (screen coordinates), even if its release is queued already.
+	static bool TakeMouseDownState(BWindow* window, BPoint* screenWhere, uint32* buttons);
 	// The last idle probe found an update or messages still to come.
 	static bool IsBusy(BWindow* window);
 };
@@ -152,6 +155,7 @@ struct BWindow::Data {
 	BView* mouseView = nullptr;	  // the view the pointer is in
 	BView* mouseDownView = nullptr; // keeps the mouse until mouse-up
 	bool mouseDownExited = false;
+	bool mouseDownUnread = false; // GetMouse has not yet looked during this MouseDown
 	BPoint lastNotifiedPosition;
 	BPoint lastNotifiedSize;
 

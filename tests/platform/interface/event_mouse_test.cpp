@@ -240,10 +240,44 @@ TEST_F(MouseTest, GetMouseTakesQueuedMovesInOrderDuringTracking)
 	ASSERT_TRUE(window->Lock());
 	std::vector<BPoint> seen = tracker->seen;
 	window->Unlock();
-	EXPECT_EQ(seen, (std::vector<BPoint>{BPoint(20, 10), BPoint(30, 11), BPoint(40, 12),
-						BPoint(50, 13)}));
+	// The press first, then each move, then the release.
+	EXPECT_EQ(seen, (std::vector<BPoint>{BPoint(10, 10), BPoint(20, 10), BPoint(30, 11),
+						BPoint(40, 12), BPoint(50, 13)}));
 	// The moves were used up by the loop; the release still reaches MouseUp.
 	EXPECT_TRUE(tracker->Events("MouseMoved").empty());
 	ASSERT_EQ(tracker->Events("MouseUp").size(), 1u);
 	EXPECT_EQ(tracker->Events("MouseUp")[0].where, BPoint(50, 13));
+}
+
+namespace {
+
+// Asks for the buttons in MouseDown, as a view opening a context menu does.
+class ButtonsView : public RecordingView {
+public:
+	ButtonsView(BRect frame) : RecordingView(frame, "buttons") {}
+	void MouseDown(BPoint where) override
+	{
+		RecordingView::MouseDown(where);
+		BPoint point;
+		GetMouse(&point, &buttons, true);
+	}
+	uint32 buttons = 0;
+};
+
+} // namespace
+
+TEST_F(MouseTest, QuickClickStillShowsItsButtonInMouseDown)
+{
+	ButtonsView* view = new ButtonsView(BRect(20, 130, 269, 189));
+	ASSERT_TRUE(window->Lock());
+	window->AddChild(view);
+	// The release is queued before the press is handled.
+	inject_mouse_down(window, BPoint(30, 140), B_SECONDARY_MOUSE_BUTTON);
+	inject_mouse_up(window, BPoint(30, 140));
+	DisplayServer::Get()->Sync();
+	window->Unlock();
+	Idle(window);
+	ASSERT_TRUE(window->Lock());
+	EXPECT_EQ(view->buttons, (uint32)B_SECONDARY_MOUSE_BUTTON);
+	window->Unlock();
 }
