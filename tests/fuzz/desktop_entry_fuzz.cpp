@@ -22,7 +22,8 @@ LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	FILE* file = fopen(path.c_str(), "wb");
 	if (file == NULL)
 		return 0;
-	fwrite(data, 1, size, file);
+	if (size > 0)
+		fwrite(data, 1, size, file);
 	fclose(file);
 	BPrivate::DesktopEntry entry;
 	entry.Load(path);

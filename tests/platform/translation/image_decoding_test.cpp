@@ -49,7 +49,8 @@ protected:
 		FILE* file = fopen(path.c_str(), "wb");
 		EXPECT_NE(file, nullptr);
 		if (file != nullptr) {
-			fwrite(data.data(), 1, data.size(), file);
+			if (!data.empty())
+				fwrite(data.data(), 1, data.size(), file);
 			fclose(file);
 		}
 		return path;
