@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <signal.h>
+#include <sys/sysinfo.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <set>
 #include <string>
 
@@ -109,19 +111,45 @@ get_system_info(system_info* info)
 	long cpus = sysconf(_SC_NPROCESSORS_ONLN);
 	info->cpu_count = cpus > 0 ? (uint32)cpus : 1;
 
-	std::string stat;
-	unsigned long long bootSeconds = 0;
-	if (ReadFile("/proc/stat", &stat) && FindField(stat, "btime", &bootSeconds))
-		info->boot_time = (bigtime_t)bootSeconds * 1000000;
-	else
-		info->boot_time = real_time_clock_usecs() - system_time();
+	// What never changes is read once; counting processes walks /proc, so that count is
+	// refreshed at most once a second (a status line asks for this on every pulse).
+	static std::once_flag sOnce;
+	static bigtime_t sBootTime;
+	static uint32 sMaxThreads, sMaxTeams;
+	std::call_once(sOnce, [] {
+		std::string stat;
+		unsigned long long bootSeconds = 0;
+		if (ReadFile("/proc/stat", &stat) && FindField(stat, "btime", &bootSeconds))
+			sBootTime = (bigtime_t)bootSeconds * 1000000;
+		else
+			sBootTime = real_time_clock_usecs() - system_time();
+		sMaxThreads = ReadNumber("/proc/sys/kernel/threads-max", 0);
+		sMaxTeams = ReadNumber("/proc/sys/kernel/pid_max", 0);
+	});
+	info->boot_time = sBootTime;
+	info->max_threads = sMaxThreads;
+	info->max_teams = sMaxTeams;
+
+	// sysinfo() counts every thread of the system as a process.
+	struct sysinfo kernel;
+	if (sysinfo(&kernel) == 0)
+		info->used_threads = kernel.procs;
+
+	static std::mutex sTeamsLock;
+	static bigtime_t sTeamsCounted = 0;
+	static uint32 sTeams = 0;
+	{
+		std::lock_guard<std::mutex> guard(sTeamsLock);
+		bigtime_t now = system_time();
+		if (sTeamsCounted == 0 || now - sTeamsCounted > 1000000) {
+			sTeams = CountNumericEntries("/proc");
+			sTeamsCounted = now;
+		}
+		info->used_teams = sTeams;
+	}
 
 	info->max_sems = 65536;
 	info->used_sems = (uint32)BPrivate::CountSemaphores();
-	info->max_threads = ReadNumber("/proc/sys/kernel/threads-max", 0);
-	info->used_threads = CountNumericEntries("/proc/self/task");
-	info->max_teams = ReadNumber("/proc/sys/kernel/pid_max", 0);
-	info->used_teams = CountNumericEntries("/proc");
 
 	struct utsname names;
 	if (uname(&names) == 0) {
