@@ -39,6 +39,11 @@ public:
 			quitReturned = true;
 			return;
 		}
+		if (message->what == 'slqt') {
+			snooze(message->GetInt64("us", 0));
+			Quit();
+			return;
+		}
 		if (message->what == 'mark')
 			sMarkSeen = true;
 		if (message->what == 'slow')
@@ -65,9 +70,8 @@ WaitUntilGone(const BMessenger& messenger)
 		snooze(2000);
 }
 
-// Calls on a looper that has been deleted. The sanitizer's dynamic type check at a call site
-// reads the object, which is exactly what these calls must never need; it is off here only.
-__attribute__((no_sanitize("vptr"))) void
+// Calls on a looper that has been deleted: each must fail without reading the object.
+void
 ExpectStaleLooperCallsFail(BLooper* stale)
 {
 	EXPECT_FALSE(stale->Lock());
@@ -197,12 +201,12 @@ TEST(LooperLifetime, WaitingSendersAndLockersAreReleasedWhenTheLooperDies)
 	looper->Run();
 	BMessenger messenger(looper);
 
-	// The looper is busy with a slow message, then quits; a message queued behind it gets
+	// The looper is busy with a slow message at the end of which it quits, so it never
+	// unlocks: a locker waiting meanwhile must fail, and a message queued behind gets
 	// B_NO_REPLY for its waiting sender instead of hanging.
-	BMessage slow('slow');
-	slow.AddInt64("us", 100000);
-	ASSERT_EQ(B_OK, looper->PostMessage(&slow));
-	ASSERT_EQ(B_OK, looper->PostMessage('quit'));
+	BMessage slowQuit('slqt');
+	slowQuit.AddInt64("us", 100000);
+	ASSERT_EQ(B_OK, looper->PostMessage(&slowQuit));
 
 	struct Waiter {
 		BMessenger target;
@@ -228,6 +232,11 @@ TEST(LooperLifetime, WaitingSendersAndLockersAreReleasedWhenTheLooperDies)
 			Locker* l = static_cast<Locker*>(data);
 			snooze(20000);
 			l->result = l->target.LockTarget() ? 1 : 0;
+			if (l->result == 1) {
+				BLooper* looper = NULL;
+				l->target.Target(&looper);
+				looper->Unlock();
+			}
 			return B_OK;
 		},
 		"locker", B_NORMAL_PRIORITY, &locker);
