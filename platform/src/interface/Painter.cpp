@@ -1098,15 +1098,29 @@ Painter::DrawString(const char* string, int32 length, BPoint where)
 	_ApplyClip();
 	_AddDirty(box);
 
+	// Underline and strike-out are one-pixel rules across the string's advance
+	// (thicker for big sizes): a pixel below the baseline row, and through the lower case.
+	uint16 face = font.Face();
+	double rule = std::max(1.0, floor(drawEntry->Size() / 14.0));
 	struct Text {
 		FontEntry* entry;
 		const char* string;
 		int32 length;
-		double x, baseline;
-	} text = {drawEntry, string, length, x, baseline};
+		double x, baseline, width, rule;
+		bool underline, strikeout;
+		double strikeoutY;
+	} text = {drawEntry, string, length, x, baseline, ceil(width * scale), rule,
+		(face & B_UNDERSCORE_FACE) != 0, (face & B_STRIKEOUT_FACE) != 0,
+		floor(baseline - height.ascent * 0.3)};
 	auto paint = [](Painter*, cairo_t* cairo, void* data) {
 		Text* t = (Text*)data;
 		t->entry->Draw(cairo, t->string, t->length, t->x, t->baseline);
+		if (t->underline)
+			cairo_rectangle(cairo, t->x, t->baseline + 1, t->width, t->rule);
+		if (t->strikeout)
+			cairo_rectangle(cairo, t->x, t->strikeoutY, t->width, t->rule);
+		if (t->underline || t->strikeout)
+			cairo_fill(cairo);
 	};
 	if (is_software_mode(fState->drawingMode)) {
 		_SoftwarePaint(box, B_SOLID_HIGH, paint, &text);

@@ -175,8 +175,6 @@ private:
 		int32 left, top, right, bottom; // half-open
 		bool IsEmpty() const { return left >= right || top >= bottom; }
 	};
-	enum ShapeKind { kFillShape, kStrokeShape };
-	typedef void (*ShapeBuilder)(cairo_t* cairo, const void* data);
 
 	double _X(float x) const;
 	double _Y(float y) const;

@@ -94,3 +94,31 @@ TEST(PaintText, InvalidUtf8DrawsWithoutHarm)
 	EXPECT_GT(canvas.CountNot(), 0);
 	EXPECT_GT(be_plain_font->StringWidth(bad), be_plain_font->StringWidth("AB"));
 }
+
+TEST(PaintText, UnderlineAndStrikeoutFacesDrawRules)
+{
+	PaintCanvas plain(100, 30);
+	plain.painter.DrawString("under", -1, BPoint(5, 18));
+	BRect ink = plain.InkBounds();
+
+	PaintCanvas under(100, 30);
+	under.state.font.SetFace(B_UNDERSCORE_FACE);
+	float width = under.painter.DrawString("under", -1, BPoint(5, 18));
+	// A full row under the baseline row, as wide as the pen moved.
+	for (int x = 5; x < 5 + (int)width; x++)
+		EXPECT_EQ(under.At(x, 20), make_color(0, 0, 0)) << x;
+	EXPECT_EQ(under.At(4, 20), make_color(255, 255, 255));
+	EXPECT_GT(under.InkBounds().bottom, ink.bottom);
+
+	PaintCanvas struck(100, 30);
+	struck.state.font.SetFace(B_STRIKEOUT_FACE);
+	struck.painter.DrawString("xxxxx", -1, BPoint(5, 18));
+	int32 fullRows = 0;
+	for (int y = 0; y < 30; y++) {
+		bool full = true;
+		for (int x = 6; x < 30; x++)
+			full &= struck.At(x, y) == make_color(0, 0, 0);
+		fullRows += full;
+	}
+	EXPECT_EQ(fullRows, 1);
+}
