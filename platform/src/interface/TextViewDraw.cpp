@@ -1,0 +1,176 @@
+// Drawing a BTextView: only the visual lines in the update rectangle, laid out on demand;
+// the selection behind the text, the caret over it, bytes that are not text as boxed hex.
+#include <TextView.h>
+
+#include <Window.h>
+
+#include "interface/TextViewData.h"
+
+#include <algorithm>
+#include <math.h>
+#include <stdio.h>
+
+using namespace BPrivate;
+
+namespace {
+
+const rgb_color kSelectionFocused = {170, 204, 255, 255};
+const rgb_color kSelectionInactive = {214, 214, 214, 255};
+const rgb_color kHexColor = {150, 40, 40, 255};
+
+} // namespace
+
+// Draws bytes [from, to) of one style run at x on the baseline; returns the new x. Tabs are
+// taken care of by the caller; x counts from the start of the visual line.
+static float
+draw_piece(BView* view, const BTextView::Data& d, const TextFontSlot& slot, const char* bytes,
+	int32 length, float left, float x, float baseline, float lineTop, float lineHeight)
+{
+	const uint8* s = (const uint8*)bytes;
+	int32 from = 0;
+	int32 i = 0;
+	auto flush = [&](int32 end) {
+		if (end > from) {
+			view->DrawString(bytes + from, end - from, BPoint(left + x, baseline));
+			x += d.MeasurePlain(slot, bytes + from, end - from);
+		}
+	};
+	while (i < length) {
+		uint8 c = s[i];
+		if (c >= 0x20 && c < 0x7f) {
+			i++;
+			continue;
+		}
+		int32 n = c >= 0x80 ? text_char_length(s + i, length - i) : 0;
+		if (n > 0) {
+			i += n;
+			continue;
+		}
+		flush(i);
+		// The byte as two hex digits in a small box.
+		char hex[3];
+		snprintf(hex, sizeof(hex), "%02X", c);
+		rgb_color high = view->HighColor();
+		BFont font;
+		view->GetFont(&font);
+		view->SetHighColor(kHexColor);
+		float boxLeft = floorf(left + x) + 1;
+		float boxRight = floorf(left + x + slot.hexWidth) - 1;
+		float top = lineTop + 1;
+		float bottom = lineTop + lineHeight - 2;
+		view->StrokeRect(BRect(boxLeft, top, boxRight, bottom));
+		BFont small(font);
+		small.SetSize(slot.small->Size());
+		view->SetFont(&small, B_FONT_SIZE);
+		font_height height;
+		slot.small->GetHeight(&height);
+		float textBaseline = floorf((top + bottom) / 2 + height.ascent / 2);
+		view->DrawString(hex, 2, BPoint(boxLeft + 2, textBaseline));
+		view->SetFont(&font, B_FONT_SIZE);
+		view->SetHighColor(high);
+		x += slot.hexWidth;
+		from = ++i;
+	}
+	flush(length);
+	return x;
+}
+
+void
+BTextView::Draw(BRect updateRect)
+{
+	Data& d = *fData;
+	WrapIndex& wrap = d.engine.Wrap();
+	const TextBuffer& text = d.engine.Buffer();
+	const StyleRuns& styles = d.engine.Styles();
+
+	float top = std::max(updateRect.top - d.textRect.top, 0.0f);
+	float bottom = updateRect.bottom - d.textRect.top;
+	if (bottom < 0)
+		return;
+	// Laying out the lines may change where they are: settle the screen first.
+	int32 first = wrap.VisualLineAtY(top);
+	wrap.LayOut(first, wrap.VisualLineAtY(bottom));
+	first = wrap.VisualLineAtY(top);
+	int32 last = wrap.VisualLineAtY(bottom);
+	int32 total = wrap.CountVisualLines();
+
+	bool focused = IsFocus() && d.active;
+	bool showSelection = d.selectable && d.selStart != d.selEnd;
+	BRect bounds = Bounds();
+	BFont current;
+	GetFont(&current);
+	uint32 currentFont = UINT32_MAX;
+	std::string scratch;
+
+	for (int32 visual = first; visual <= last && visual < total; visual++) {
+		int32 start = wrap.VisualLineStart(visual);
+		int32 end = wrap.VisualLineEnd(visual);
+		int32 contentEnd = end;
+		bool hardEnd = end > start && text.ByteAt(end - 1) == '\n';
+		if (hardEnd)
+			contentEnd--;
+		float lineTop = d.LineTop(visual);
+		if (lineTop > updateRect.bottom)
+			break;
+		float lineHeight = wrap.VisualLineHeight(visual);
+		float left = d.textRect.left + d.AlignOffset(visual);
+
+		if (showSelection && d.selStart <= contentEnd && d.selEnd > start) {
+			int32 from = std::max(d.selStart, start);
+			float x0 = left + wrap.XAt(from);
+			float x1 = d.selEnd > contentEnd ? std::max(bounds.right, d.textRect.right)
+											 : left + wrap.XAt(d.selEnd);
+			if (x1 > x0) {
+				SetHighColor(focused ? kSelectionFocused : kSelectionInactive);
+				FillRect(BRect(floorf(x0), lineTop, ceilf(x1) - 1, lineTop + lineHeight - 1));
+			}
+		}
+
+		float baseline = lineTop + d.LineAscent(visual) - 1;
+		float x = 0;
+		int32 p = start;
+		while (p < contentEnd) {
+			StyleRun run = styles.RunAt(styles.RunIndexAt(p));
+			int32 runEnd = std::min(run.end, contentEnd);
+			if (runEnd <= p)
+				runEnd = contentEnd;
+			const TextFontSlot& slot = d.Slot(run.style.font);
+			if (run.style.font != currentFont) {
+				SetFont(&slot.font);
+				currentFont = run.style.font;
+			}
+			SetHighColor(run.style.red, run.style.green, run.style.blue, run.style.alpha);
+			const char* bytes = text.Span(p, runEnd - p, scratch);
+			int32 i = 0;
+			int32 length = runEnd - p;
+			while (i < length) {
+				int32 j = i;
+				while (j < length && bytes[j] != '\t')
+					j++;
+				if (j > i)
+					x = draw_piece(this, d, slot, bytes + i, j - i, left, x, baseline, lineTop,
+						lineHeight);
+				if (j < length) {
+					x = (floorf(x / d.tabWidth) + 1) * d.tabWidth;
+					j++;
+				}
+				i = j;
+			}
+			p = runEnd;
+		}
+	}
+
+	// The caret: a line as high as its text line, where typing goes.
+	if (focused && d.editable && d.caretOn && d.selStart == d.selEnd) {
+		float height = 0;
+		BPoint point = PointAt(d.selStart, &height);
+		if (point.y <= updateRect.bottom && point.y + height >= updateRect.top) {
+			const RunStyle& style = d.typing;
+			SetHighColor(style.red, style.green, style.blue, 255);
+			float x = floorf(point.x);
+			StrokeLine(BPoint(x, point.y), BPoint(x, point.y + height - 1));
+		}
+	}
+	if (currentFont != UINT32_MAX)
+		SetFont(&current);
+}

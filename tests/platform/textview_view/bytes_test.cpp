@@ -1,0 +1,111 @@
+// Any bytes at all survive: NUL, 0xFF, invalid UTF-8, CR LF, through SetText, Text, the
+// clipboard and a file.
+#include "TextViewTest.h"
+
+#include <AppDefs.h>
+#include <Clipboard.h>
+#include <File.h>
+#include <Message.h>
+
+#include <stdio.h>
+#include <unistd.h>
+
+namespace {
+
+const std::string kBytes("a\0b\xFF" "c\r\n\xC3(\xE2\x82\xAC\x80z", 14);
+
+class BytesTest : public TextViewTest {};
+
+} // namespace
+
+TEST_F(BytesTest, BytesRoundTripThroughSetTextAndText)
+{
+	SetText(kBytes);
+	EXPECT_EQ(Text(), kBytes);
+	Lock();
+	EXPECT_EQ(view->TextLength(), 14);
+	EXPECT_EQ(view->ByteAt(1), 0x00);
+	EXPECT_EQ(view->ByteAt(3), 0xFF);
+	char buffer[16];
+	view->GetText(1, 4, buffer);
+	EXPECT_EQ(std::string(buffer, 5), std::string("\0b\xFF" "c\0", 5));
+	// The caret steps over whole characters and over single stray bytes.
+	view->Select(7, 7);
+	Unlock();
+	Key("\x1d");
+	Lock();
+	int32 start, end;
+	view->GetSelection(&start, &end);
+	EXPECT_EQ(start, 8); // 0xC3 before '(' is a byte alone
+	view->Select(9, 9);
+	Unlock();
+	Key("\x1d");
+	Lock();
+	view->GetSelection(&start, &end);
+	EXPECT_EQ(start, 12); // the euro sign is three bytes
+	Unlock();
+	Key("\x08");
+	EXPECT_EQ(Text(), kBytes.substr(0, 9) + kBytes.substr(12));
+}
+
+TEST_F(BytesTest, BytesRoundTripThroughAFile)
+{
+	SetText(kBytes);
+	char path[] = "/tmp/textview_bytes_XXXXXX";
+	int fd = mkstemp(path);
+	ASSERT_GE(fd, 0);
+	close(fd);
+	{
+		BFile file(path, B_WRITE_ONLY | B_ERASE_FILE);
+		ASSERT_EQ(file.InitCheck(), B_OK);
+		Lock();
+		ssize_t written = file.Write(view->Text(), view->TextLength());
+		Unlock();
+		EXPECT_EQ(written, 14);
+	}
+	NewView(BRect(0, 0, 399, 10));
+	{
+		BFile file(path, B_READ_WRITE);
+		off_t size = 0;
+		ASSERT_EQ(file.GetSize(&size), B_OK);
+		Lock();
+		view->SetText(&file, 0, (int32)size);
+		Unlock();
+	}
+	EXPECT_EQ(Text(), kBytes);
+	// An offset and a length take a slice.
+	{
+		BFile file(path, B_READ_ONLY);
+		Lock();
+		view->SetText(&file, 2, 4);
+		Unlock();
+	}
+	EXPECT_EQ(Text(), kBytes.substr(2, 4));
+	unlink(path);
+}
+
+TEST_F(BytesTest, ClipboardRoundTrip)
+{
+	SetText(kBytes);
+	Select(1, 8);
+	window->PostMessage(B_COPY, view);
+	Idle();
+	ASSERT_TRUE(be_clipboard->Lock());
+	const void* data = NULL;
+	ssize_t size = 0;
+	ASSERT_EQ(be_clipboard->Data()->FindData("text/plain", B_MIME_TYPE, &data, &size), B_OK);
+	EXPECT_EQ(std::string((const char*)data, size), kBytes.substr(1, 7));
+	be_clipboard->Unlock();
+
+	Select(14, 14);
+	window->PostMessage(B_PASTE, view);
+	Idle();
+	EXPECT_EQ(Text(), kBytes + kBytes.substr(1, 7));
+	Select(0, 1);
+	window->PostMessage(B_CUT, view);
+	Idle();
+	window->PostMessage(B_PASTE, view);
+	window->PostMessage(B_PASTE, view);
+	Idle();
+	EXPECT_EQ(Text(), "a" + kBytes + kBytes.substr(1, 7));
+}
