@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The shapes sample on Xvfb with the SDL backend: it draws, takes a click and typing, is
+# The shapes sample on Xvfb with the SDL backend: it draws, takes clicks, typing and
+# shortcuts, shares the clipboard with a second instance, follows resizes and moves, is
 # captured as a PNG, and quits on Escape. Without a display it says so.
 set -u
 sample=$1
@@ -17,7 +18,8 @@ if ! grep -q "no display: set DISPLAY, or run under xvfb-run" "$out/nodisplay.er
 fi
 
 start_xvfb || exit 1
-trap 'kill "$app" 2>/dev/null; stop_xvfb' EXIT
+second=""
+trap 'kill "$app" $second 2>/dev/null; stop_xvfb' EXIT
 unset WAYLAND_DISPLAY
 export KELM_BACKEND=sdl
 
@@ -41,6 +43,24 @@ wait_for_line "$out/sample.out" "cleared" 5 || exit 1
 xdotool type --delay 20 "Hello Bex"
 xdotool key BackSpace
 wait_for_line "$out/sample.out" "typed Hello Be" 5 || exit 1
+
+# Command-C puts the text on the X clipboard; a second program pastes it with Command-V.
+xdotool key alt+c
+wait_for_line "$out/sample.out" "copied Hello Be" 5 || exit 1
+"$sample" 560 420 >"$out/second.out" 2>"$out/second.err" &
+second=$!
+wait_for_line "$out/second.out" ready 10 || exit 1
+sleep 0.3
+xdotool mousemove 700 600 click 1
+wait_for_line "$out/second.out" "click 140 180" 5 || exit 1
+xdotool key alt+v
+wait_for_line "$out/second.out" "typed Hello Be" 5 || exit 1
+xdotool key Escape
+for _ in $(seq 1 50); do
+	kill -0 "$second" 2>/dev/null || break
+	sleep 0.1
+done
+kill -0 "$second" 2>/dev/null && { echo "FAIL: second sample did not quit" >&2; exit 1; }
 sleep 0.3
 
 shot="$out/shapes_sample.png"

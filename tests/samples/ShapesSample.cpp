@@ -1,8 +1,10 @@
 // A small Be API program: a window with drawn shapes, text and a bitmap. Clicking drops a
 // marker where the pointer is; typing shows the text under the shapes, Backspace takes the
-// last character back, Command-K clears it and Escape quits.
+// last character back, Command-K clears it, Command-C and Command-V copy it to and paste it
+// from the system clipboard, and Escape quits.
 #include <Application.h>
 #include <Bitmap.h>
+#include <Clipboard.h>
 #include <Font.h>
 #include <Message.h>
 #include <String.h>
@@ -10,6 +12,7 @@
 #include <Window.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -42,6 +45,34 @@ public:
 
 	void MessageReceived(BMessage* message) override
 	{
+		if (message->what == B_COPY) {
+			// The typed text goes to the system clipboard, for other programs too.
+			if (be_clipboard->Lock()) {
+				be_clipboard->Clear();
+				be_clipboard->Data()->AddData("text/plain", B_MIME_TYPE, fTyped.String(),
+					fTyped.Length());
+				be_clipboard->Commit();
+				be_clipboard->Unlock();
+				printf("copied %s\n", fTyped.String());
+				fflush(stdout);
+			}
+			return;
+		}
+		if (message->what == B_PASTE) {
+			if (be_clipboard->Lock()) {
+				const void* text = NULL;
+				ssize_t size = 0;
+				if (be_clipboard->Data()->FindData("text/plain", B_MIME_TYPE, &text, &size)
+					== B_OK) {
+					fTyped.Append((const char*)text, (int32)size);
+				}
+				be_clipboard->Unlock();
+				printf("typed %s\n", fTyped.String());
+				fflush(stdout);
+				Invalidate();
+			}
+			return;
+		}
 		if (message->what == kClear) {
 			fTyped = "";
 			printf("cleared\n");
@@ -125,8 +156,8 @@ private:
 
 class SampleWindow : public BWindow {
 public:
-	SampleWindow()
-		: BWindow(BRect(100, 100, 549, 299), "Shapes", B_TITLED_WINDOW,
+	SampleWindow(BPoint where)
+		: BWindow(BRect(where.x, where.y, where.x + 449, where.y + 199), "Shapes", B_TITLED_WINDOW,
 			  B_QUIT_ON_WINDOW_CLOSE | B_ASYNCHRONOUS_CONTROLS)
 	{
 		ShapesView* view = new ShapesView(Bounds());
@@ -138,21 +169,31 @@ public:
 
 class SampleApp : public BApplication {
 public:
-	SampleApp() : BApplication("application/x-vnd.Kelm-ShapesSample") {}
+	SampleApp(BPoint where)
+		: BApplication("application/x-vnd.Kelm-ShapesSample"), fWhere(where)
+	{
+	}
 	void ReadyToRun() override
 	{
-		(new SampleWindow())->Show();
+		(new SampleWindow(fWhere))->Show();
 		printf("ready\n");
 		fflush(stdout);
 	}
+
+private:
+	BPoint fWhere;
 };
 
 } // namespace
 
+// shapes_sample [x y]: the window's left top on screen, (100, 100) by default.
 int
-main()
+main(int argc, char** argv)
 {
-	SampleApp app;
+	BPoint where(100, 100);
+	if (argc == 3)
+		where = BPoint(atoi(argv[1]), atoi(argv[2]));
+	SampleApp app(where);
 	app.Run();
 	return 0;
 }

@@ -305,6 +305,11 @@ DisplayServer::_Deliver(std::vector<ServerEvent>& events)
 			std::lock_guard<std::mutex> pointerLock(fPointerLock);
 			fModifiers = event.modifiers;
 		}
+		if (event.type == kEventMouseDown && !fHeadless && event.window != fActive
+			&& record.spec.role != kRoleMenu && _BlockingModal(event.window) < 0) {
+			// Click to focus, also where no window manager does it (a bare X server).
+			fBackend->ActivateWindow(event.window);
+		}
 		if (is_input(event.type) || event.type == kEventModifiersChanged) {
 			int32 modal = _BlockingModal(event.window);
 			if (modal >= 0) {
@@ -318,6 +323,29 @@ DisplayServer::_Deliver(std::vector<ServerEvent>& events)
 		if (record.sink)
 			record.sink->HandleServerEvent(event);
 	}
+}
+
+void
+DisplayServer::_ActivateNext(int32 leaving)
+{
+	// The app's most recently shown window takes the focus over, as window managers do;
+	// a bare X server would leave the keyboard nowhere.
+	if (fHeadless)
+		return;
+	std::lock_guard<std::recursive_mutex> lock(fRecordsLock);
+	int32 next = -1;
+	uint64 newest = 0;
+	for (auto& entry : fRecords) {
+		const Record& record = entry.second;
+		if (entry.first == leaving || !record.visible || record.spec.role == kRoleMenu)
+			continue;
+		if (record.shownAt >= newest) {
+			newest = record.shownAt;
+			next = entry.first;
+		}
+	}
+	if (next >= 0)
+		fBackend->ActivateWindow(next);
 }
 
 void
@@ -380,8 +408,10 @@ DisplayServer::DestroyWindow(int32 id)
 	}
 	_Post([this, id] {
 		fBackend->DestroyWindow(id);
-		if (fActive == id)
+		if (fActive == id) {
 			fActive = -1;
+			_ActivateNext(id);
+		}
 	});
 	std::lock_guard<std::mutex> lock(fPresentLock);
 	fPresented.notify_all();
@@ -412,6 +442,8 @@ DisplayServer::ShowWindow(int32 id, bool show)
 		fBackend->ShowWindow(id, show);
 		if (show)
 			_Present(id, true);
+		else if (fActive == id)
+			_ActivateNext(id);
 	});
 }
 

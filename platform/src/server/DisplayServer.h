@@ -105,6 +105,7 @@ private:
 	void _Present(int32 id, bool everything);
 	int32 _BlockingModal(int32 id);
 	void _RestackFloating();
+	void _ActivateNext(int32 leaving);
 	std::shared_ptr<Frame> _FrameFor(int32 id);
 	static void _Stop();
 

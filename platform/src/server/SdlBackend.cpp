@@ -596,8 +596,12 @@ SdlBackend::SetTitle(int32 id, const char* title)
 void
 SdlBackend::ActivateWindow(int32 id)
 {
-	if (SDL_Window* window = _Window(id))
-		SDL_RaiseWindow(window);
+	SDL_Window* window = _Window(id);
+	if (window == nullptr || !(SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN))
+		return;
+	SDL_RaiseWindow(window);
+	// Without a window manager (a bare X server) raising does not move the keyboard focus.
+	SDL_SetWindowInputFocus(window);
 }
 
 void
