@@ -15,7 +15,13 @@ struct entry_ref;
 
 class BTranslationUtils {
 public:
+	// The application's resource of type B_TRANSLATOR_BITMAP with this name, else its
+	// resource of any type with this name, else the file at this path.
+	static BBitmap* GetBitmap(const char* name, BTranslatorRoster* use = NULL);
 	static BBitmap* GetBitmap(const entry_ref* ref, BTranslatorRoster* use = NULL);
+	// The application's resource of that type with that id or name.
+	static BBitmap* GetBitmap(uint32 type, int32 id, BTranslatorRoster* use = NULL);
+	static BBitmap* GetBitmap(uint32 type, const char* name, BTranslatorRoster* use = NULL);
 	// Reads the stream from its current position to its end.
 	static BBitmap* GetBitmap(BPositionIO* stream, BTranslatorRoster* use = NULL);
 	static BBitmap* GetBitmapFile(const char* path, BTranslatorRoster* use = NULL);

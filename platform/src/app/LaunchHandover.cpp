@@ -3,6 +3,7 @@
 #include <AppDefs.h>
 #include <Application.h>
 #include <Errors.h>
+#include <Resources.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -426,6 +427,16 @@ application_launch_flags()
 	int64 flags = sFlagsOverride;
 	if (flags >= 0)
 		return (uint32)flags;
+	// The executable's "BEOS:APP_FLAGS": a little-endian 32-bit number.
+	if (BResources* resources = BApplication::AppResources()) {
+		size_t size = 0;
+		const uint8* data
+			= (const uint8*)resources->LoadResource('APPF', "BEOS:APP_FLAGS", &size);
+		if (data == NULL)
+			data = (const uint8*)resources->LoadResource('APPF', 1, &size);
+		if (data != NULL && size == 4)
+			return GetLittleEndian32(data);
+	}
 	return B_MULTIPLE_LAUNCH;
 }
 

@@ -1,14 +1,18 @@
 #include <TranslationUtils.h>
 
+#include <Application.h>
 #include <Bitmap.h>
 #include <DataIO.h>
 #include <Entry.h>
+#include <Resources.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "app/RefPath.h"
@@ -45,7 +49,77 @@ ReadWholeFile(const char* path, std::vector<uint8>* out)
 	return true;
 }
 
+// The shared resources object is not meant for several threads at once.
+std::mutex sResourcesLock;
+
+BBitmap*
+DecodeResource(uint32 type, int32 id, const char* name)
+{
+	std::lock_guard<std::mutex> lock(sResourcesLock);
+	BResources* resources = BApplication::AppResources();
+	if (resources == NULL)
+		return NULL;
+	size_t size = 0;
+	const void* data = name != NULL ? resources->LoadResource(type, name, &size)
+									: resources->LoadResource(type, id, &size);
+	if (data == NULL)
+		return NULL;
+	return BPrivate::decode_image(data, size);
+}
+
+// The first resource of any type with this name that holds a picture.
+BBitmap*
+DecodeNamedResource(const char* name)
+{
+	std::vector<std::pair<type_code, int32>> candidates;
+	{
+		std::lock_guard<std::mutex> lock(sResourcesLock);
+		BResources* resources = BApplication::AppResources();
+		if (resources == NULL)
+			return NULL;
+		type_code type;
+		int32 id;
+		const char* found;
+		size_t size;
+		for (int32 i = 0; resources->GetResourceInfo(i, &type, &id, &found, &size); i++) {
+			if (found != NULL && strcmp(found, name) == 0 && type != B_TRANSLATOR_BITMAP)
+				candidates.emplace_back(type, id);
+		}
+	}
+	for (const auto& [type, id] : candidates) {
+		if (BBitmap* bitmap = DecodeResource(type, id, NULL))
+			return bitmap;
+	}
+	return NULL;
+}
+
 } // namespace
+
+BBitmap*
+BTranslationUtils::GetBitmap(const char* name, BTranslatorRoster* use)
+{
+	if (name == NULL || name[0] == '\0')
+		return NULL;
+	if (BBitmap* bitmap = DecodeResource(B_TRANSLATOR_BITMAP, 0, name))
+		return bitmap;
+	if (BBitmap* bitmap = DecodeNamedResource(name))
+		return bitmap;
+	return GetBitmapFile(name, use);
+}
+
+BBitmap*
+BTranslationUtils::GetBitmap(uint32 type, int32 id, BTranslatorRoster*)
+{
+	return DecodeResource(type, id, NULL);
+}
+
+BBitmap*
+BTranslationUtils::GetBitmap(uint32 type, const char* name, BTranslatorRoster*)
+{
+	if (name == NULL)
+		return NULL;
+	return DecodeResource(type, 0, name);
+}
 
 BBitmap*
 BTranslationUtils::GetBitmapFile(const char* path, BTranslatorRoster*)

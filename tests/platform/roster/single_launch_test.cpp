@@ -2,7 +2,9 @@
 // over the private socket, and what the listener refuses.
 #include <AppDefs.h>
 #include <Entry.h>
+#include <File.h>
 #include <Message.h>
+#include <Resources.h>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -312,4 +315,46 @@ TEST_F(SingleLaunch, SocketFolderMustBePrivate)
 	EXPECT_FALSE(path.empty());
 	EXPECT_LT(path.size(), sizeof(((struct sockaddr_un*)NULL)->sun_path));
 	EXPECT_NE(path, BPrivate::launch_socket_path((longSignature + "b").c_str()));
+}
+
+TEST_F(SingleLaunch, LaunchFlagsComeFromTheApplicationsResources)
+{
+	// Copies of this program carrying "BEOS:APP_FLAGS": single launch, then multiple launch.
+	std::string self = SelfExecutable();
+	for (uint32 flags : {(uint32)B_SINGLE_LAUNCH, (uint32)B_MULTIPLE_LAUNCH}) {
+		std::string copy = fRuntime.Path() + "/app-" + std::to_string(flags);
+		{
+			std::ifstream in(self, std::ios::binary);
+			std::ofstream out(copy, std::ios::binary);
+			out << in.rdbuf();
+		}
+		chmod(copy.c_str(), 0755);
+		{
+			BFile file(copy.c_str(), B_READ_WRITE);
+			BResources resources(&file);
+			uint8 data[4] = {uint8(flags), 0, 0, 0};
+			ASSERT_EQ(resources.AddResource('APPF', 1, data, 4, "BEOS:APP_FLAGS"), B_OK);
+			ASSERT_EQ(resources.Sync(), B_OK);
+		}
+		std::vector<std::string> env = Environment(false);
+		env.push_back("ROSTER_TEST_ROLE=app");
+		HelperProcess first;
+		ASSERT_EQ(first.StartProgram({copy}, env), B_OK);
+		ASSERT_EQ(first.NextLine(), "ready");
+		HelperProcess second;
+		ASSERT_EQ(second.StartProgram({copy}, env, {Refs()}), B_OK);
+		if (flags == B_SINGLE_LAUNCH) {
+			EXPECT_EQ(first.NextLine(), "refs " + fFiles[0] + " " + fFiles[1]);
+			EXPECT_TRUE(second.WaitForExit(5000000));
+		} else {
+			EXPECT_EQ(second.NextLine(), "refs " + fFiles[0] + " " + fFiles[1]);
+			EXPECT_EQ(second.NextLine(), "ready");
+			std::string line;
+			EXPECT_FALSE(first.ReadLine(&line, 200000)) << line;
+			second.CloseInput();
+			EXPECT_EQ(second.NextLine(), "done");
+		}
+		first.CloseInput();
+		EXPECT_EQ(first.NextLine(), "done");
+	}
 }
