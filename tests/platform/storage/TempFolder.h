@@ -21,6 +21,22 @@ private:
 	std::string fPath;
 };
 
+// Sets environment variables for one test and puts the old values back.
+class ScopedEnv {
+public:
+	~ScopedEnv();
+	// NULL unsets.
+	void Set(const char* name, const char* value);
+
+private:
+	struct Saved {
+		std::string name;
+		bool had;
+		std::string value;
+	};
+	std::vector<Saved> fSaved;
+};
+
 // Runs a program (found on PATH) with the arguments as given, no shell in between; returns its
 // exit status (-1 when it could not run) and what it wrote to standard output and error.
 int run_program(const std::vector<std::string>& argv, std::string* output);

@@ -128,3 +128,24 @@ run_program(const std::vector<std::string>& argv, std::string* output)
 		return -1;
 	return WEXITSTATUS(status);
 }
+
+void
+ScopedEnv::Set(const char* name, const char* value)
+{
+	const char* old = getenv(name);
+	fSaved.push_back({name, old != nullptr, old != nullptr ? old : ""});
+	if (value != nullptr)
+		setenv(name, value, 1);
+	else
+		unsetenv(name);
+}
+
+ScopedEnv::~ScopedEnv()
+{
+	for (auto it = fSaved.rbegin(); it != fSaved.rend(); ++it) {
+		if (it->had)
+			setenv(it->name.c_str(), it->value.c_str(), 1);
+		else
+			unsetenv(it->name.c_str());
+	}
+}

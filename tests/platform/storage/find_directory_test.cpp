@@ -12,37 +12,6 @@
 
 namespace {
 
-// Sets environment variables for one test and puts the old values back.
-class ScopedEnv {
-public:
-	void Set(const char* name, const char* value)
-	{
-		const char* old = getenv(name);
-		fSaved.push_back({name, old != NULL, old != NULL ? old : ""});
-		if (value != NULL)
-			setenv(name, value, 1);
-		else
-			unsetenv(name);
-	}
-	~ScopedEnv()
-	{
-		for (auto it = fSaved.rbegin(); it != fSaved.rend(); ++it) {
-			if (it->had)
-				setenv(it->name.c_str(), it->value.c_str(), 1);
-			else
-				unsetenv(it->name.c_str());
-		}
-	}
-
-private:
-	struct Saved {
-		std::string name;
-		bool had;
-		std::string value;
-	};
-	std::vector<Saved> fSaved;
-};
-
 TEST(FindDirectory, MapsOntoHomeAndTheXdgFolders)
 {
 	TempFolder temp;
