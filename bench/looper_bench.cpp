@@ -134,4 +134,39 @@ BM_SynchronousRoundTrip(benchmark::State& state)
 }
 BENCHMARK(BM_SynchronousRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// Four threads post into one looper at once: the cost of contention on its queue.
+void
+BM_FourSendersOneLooper(benchmark::State& state)
+{
+	const int kSenders = 4;
+	sem_id done = create_sem(0, "bench batch");
+	Counter* target = new Counter("bench target", done);
+	target->Run();
+	BMessenger messenger(target);
+	for (auto _ : state) {
+		thread_id threads[kSenders];
+		for (thread_id& thread : threads) {
+			thread = spawn_thread(
+				[](void* data) -> status_t {
+					BMessenger* to = static_cast<BMessenger*>(data);
+					BMessage item('item');
+					for (int32 i = 0; i < kBatch / kSenders; i++)
+						to->SendMessage(&item);
+					return B_OK;
+				},
+				"bench sender", B_NORMAL_PRIORITY, &messenger);
+			resume_thread(thread);
+		}
+		for (thread_id thread : threads)
+			wait_for_thread(thread, NULL);
+		acquire_sem(done);
+	}
+	state.SetItemsProcessed(state.iterations() * kBatch);
+	state.SetLabel("messages from four threads into one looper (thread start included)");
+	target->Lock();
+	target->Quit();
+	delete_sem(done);
+}
+BENCHMARK(BM_FourSendersOneLooper)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace

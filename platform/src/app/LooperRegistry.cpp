@@ -6,6 +6,7 @@
 #include <Looper.h>
 
 #include <mutex>
+#include <shared_mutex>
 #include <unordered_map>
 
 namespace BPrivate {
@@ -17,13 +18,14 @@ struct LooperEntry {
 	PortRef port;
 };
 
-std::mutex sLoopersLock;
+// Readers (every Lock(), PostMessage(), Looper()) far outnumber writers.
+std::shared_mutex sLoopersLock;
 // Leaked on purpose: loopers may still die while static destructors run.
 std::unordered_map<const BLooper*, LooperEntry>* sByPointer
 	= new std::unordered_map<const BLooper*, LooperEntry>;
 std::unordered_map<int32, LooperEntry>* sByToken = new std::unordered_map<int32, LooperEntry>;
 
-std::mutex sHandlersLock;
+std::shared_mutex sHandlersLock;
 std::unordered_map<int32, BHandler*>* sHandlers = new std::unordered_map<int32, BHandler*>;
 int32 sNextToken = 1;
 
@@ -32,7 +34,7 @@ int32 sNextToken = 1;
 void
 LooperRegistry::Add(BLooper* looper, const PortRef& port)
 {
-	std::lock_guard<std::mutex> guard(sLoopersLock);
+	std::unique_lock<std::shared_mutex> guard(sLoopersLock);
 	(*sByPointer)[looper] = LooperEntry { looper, port };
 	(*sByToken)[port->Token()] = LooperEntry { looper, port };
 }
@@ -40,7 +42,7 @@ LooperRegistry::Add(BLooper* looper, const PortRef& port)
 void
 LooperRegistry::Remove(BLooper* looper)
 {
-	std::lock_guard<std::mutex> guard(sLoopersLock);
+	std::unique_lock<std::shared_mutex> guard(sLoopersLock);
 	auto found = sByPointer->find(looper);
 	if (found == sByPointer->end())
 		return;
@@ -51,7 +53,7 @@ LooperRegistry::Remove(BLooper* looper)
 PortRef
 LooperRegistry::Find(const BLooper* looper)
 {
-	std::lock_guard<std::mutex> guard(sLoopersLock);
+	std::shared_lock<std::shared_mutex> guard(sLoopersLock);
 	auto found = sByPointer->find(looper);
 	return found == sByPointer->end() ? PortRef() : found->second.port;
 }
@@ -59,7 +61,7 @@ LooperRegistry::Find(const BLooper* looper)
 PortRef
 LooperRegistry::Find(int32 token)
 {
-	std::lock_guard<std::mutex> guard(sLoopersLock);
+	std::shared_lock<std::shared_mutex> guard(sLoopersLock);
 	auto found = sByToken->find(token);
 	return found == sByToken->end() ? PortRef() : found->second.port;
 }
@@ -67,7 +69,7 @@ LooperRegistry::Find(int32 token)
 BLooper*
 LooperRegistry::LooperFor(int32 token)
 {
-	std::lock_guard<std::mutex> guard(sLoopersLock);
+	std::shared_lock<std::shared_mutex> guard(sLoopersLock);
 	auto found = sByToken->find(token);
 	return found == sByToken->end() ? NULL : found->second.looper;
 }
@@ -77,7 +79,7 @@ LooperRegistry::LooperForThread(thread_id thread)
 {
 	if (thread < 0)
 		return NULL;
-	std::lock_guard<std::mutex> guard(sLoopersLock);
+	std::shared_lock<std::shared_mutex> guard(sLoopersLock);
 	for (auto& entry : *sByPointer) {
 		if (entry.second.port->Thread() == thread)
 			return entry.second.looper;
@@ -88,7 +90,7 @@ LooperRegistry::LooperForThread(thread_id thread)
 int32
 LooperRegistry::CountLoopers()
 {
-	std::lock_guard<std::mutex> guard(sLoopersLock);
+	std::shared_lock<std::shared_mutex> guard(sLoopersLock);
 	return (int32)sByPointer->size();
 }
 
@@ -113,7 +115,7 @@ UnlockLooper(const BLooper* looper)
 int32
 HandlerTokens::Register(BHandler* handler)
 {
-	std::lock_guard<std::mutex> guard(sHandlersLock);
+	std::unique_lock<std::shared_mutex> guard(sHandlersLock);
 	int32 token = sNextToken++;
 	(*sHandlers)[token] = handler;
 	return token;
@@ -122,14 +124,14 @@ HandlerTokens::Register(BHandler* handler)
 void
 HandlerTokens::Unregister(int32 token)
 {
-	std::lock_guard<std::mutex> guard(sHandlersLock);
+	std::unique_lock<std::shared_mutex> guard(sHandlersLock);
 	sHandlers->erase(token);
 }
 
 BHandler*
 HandlerTokens::FindInLooper(int32 token, const BLooper* looper)
 {
-	std::lock_guard<std::mutex> guard(sHandlersLock);
+	std::shared_lock<std::shared_mutex> guard(sHandlersLock);
 	auto found = sHandlers->find(token);
 	if (found == sHandlers->end() || HandlerAccess::Looper(found->second) != looper)
 		return NULL;
@@ -139,14 +141,14 @@ HandlerTokens::FindInLooper(int32 token, const BLooper* looper)
 BLooper*
 HandlerTokens::LooperOf(const BHandler* handler)
 {
-	std::lock_guard<std::mutex> guard(sHandlersLock);
+	std::shared_lock<std::shared_mutex> guard(sHandlersLock);
 	return HandlerAccess::Looper(handler);
 }
 
 void
 HandlerTokens::SetLooper(BHandler* handler, BLooper* looper)
 {
-	std::lock_guard<std::mutex> guard(sHandlersLock);
+	std::unique_lock<std::shared_mutex> guard(sHandlersLock);
 	HandlerAccess::SetLooper(handler, looper);
 }
 
