@@ -17,6 +17,7 @@
 #include <Errors.h>
 #include <List.h>
 #include <Message.h>
+#include <Resources.h>
 
 #include <dirent.h>
 #include <strings.h>
@@ -98,6 +99,30 @@ ExecutableOf(team_id team)
 			== 0)
 		result.resize(result.size() - (sizeof(kDeleted) - 1));
 	return result;
+}
+
+// The signature ("BEOS:APP_SIG") and launch flags ("BEOS:APP_FLAGS") a program carries among
+// its resources; false for programs without a signature.
+bool
+ProgramIdentity(const std::string& path, std::string* signature, uint32* flags)
+{
+	BResources resources(path.c_str());
+	if (resources.InitCheck() != B_OK)
+		return false;
+	size_t size = 0;
+	const char* data = (const char*)resources.LoadResource('MIMS', "BEOS:APP_SIG", &size);
+	if (data == NULL || size == 0)
+		return false;
+	std::string found(data, strnlen(data, size));
+	if (!IsValidType(found.c_str()) || !IsApplicationSignature(found.c_str()))
+		return false;
+	*signature = found;
+	*flags = B_MULTIPLE_LAUNCH;
+	const uint8* bytes = (const uint8*)resources.LoadResource('APPF', "BEOS:APP_FLAGS", &size);
+	if (bytes != NULL && size == 4)
+		*flags = uint32(bytes[0]) | uint32(bytes[1]) << 8 | uint32(bytes[2]) << 16
+			| uint32(bytes[3]) << 24;
+	return true;
 }
 
 bool
@@ -462,10 +487,20 @@ LaunchRef(const entry_ref* ref, const std::vector<BMessage>& messages,
 		return lstat(path.c_str(), &st) == 0 ? B_LAUNCH_FAILED_NO_RESOLVE_LINK
 											 : B_ENTRY_NOT_FOUND;
 	if (IsProgram(path)) {
-		std::vector<std::string> argv = {path};
-		argv.insert(argv.end(), args.begin(), args.end());
 		BPrivate::SpawnOptions options;
 		options.searchPath = false;
+		std::string signature;
+		uint32 flags = B_MULTIPLE_LAUNCH;
+		if (ProgramIdentity(path, &signature, &flags)) {
+			options.signature = signature;
+			if ((flags & B_LAUNCH_MASK) != B_MULTIPLE_LAUNCH) {
+				status_t status = HandToRunning(signature.c_str(), messages, args, team);
+				if (status != B_NAME_NOT_FOUND)
+					return status;
+			}
+		}
+		std::vector<std::string> argv = {path};
+		argv.insert(argv.end(), args.begin(), args.end());
 		status_t status = BPrivate::spawn_with_messages(argv, options, messages, team);
 		if (status == B_ENTRY_NOT_FOUND || status == B_PERMISSION_DENIED)
 			return B_LAUNCH_FAILED_EXECUTABLE;
@@ -656,12 +691,18 @@ BRoster::GetRunningAppInfo(team_id team, app_info* info) const
 		return B_BAD_TEAM_ID;
 	std::string signature;
 	if (BPrivate::child_signature(team, &signature)) {
-		FillInfo(info, team, signature, B_MULTIPLE_LAUNCH);
+		uint32 flags = B_MULTIPLE_LAUNCH;
+		std::string carried;
+		if (ProgramIdentity(ExecutableOf(team), &carried, &flags) && signature.empty())
+			signature = carried;
+		FillInfo(info, team, signature, flags);
 		return B_OK;
 	}
 	for (team_id listening : ListeningTeams()) {
 		if (listening == team) {
-			FillInfo(info, team, "", B_SINGLE_LAUNCH);
+			uint32 flags = B_SINGLE_LAUNCH;
+			ProgramIdentity(ExecutableOf(team), &signature, &flags);
+			FillInfo(info, team, signature, flags);
 			return B_OK;
 		}
 	}

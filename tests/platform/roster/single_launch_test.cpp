@@ -5,6 +5,7 @@
 #include <File.h>
 #include <Message.h>
 #include <Resources.h>
+#include <Roster.h>
 
 #include <gtest/gtest.h>
 
@@ -334,6 +335,9 @@ TEST_F(SingleLaunch, LaunchFlagsComeFromTheApplicationsResources)
 			BResources resources(&file);
 			uint8 data[4] = {uint8(flags), 0, 0, 0};
 			ASSERT_EQ(resources.AddResource('APPF', 1, data, 4, "BEOS:APP_FLAGS"), B_OK);
+			ASSERT_EQ(resources.AddResource('MIMS', 1, kSignature, sizeof(kSignature),
+						  "BEOS:APP_SIG"),
+				B_OK);
 			ASSERT_EQ(resources.Sync(), B_OK);
 		}
 		std::vector<std::string> env = Environment(false);
@@ -346,6 +350,18 @@ TEST_F(SingleLaunch, LaunchFlagsComeFromTheApplicationsResources)
 		if (flags == B_SINGLE_LAUNCH) {
 			EXPECT_EQ(first.NextLine(), "refs " + fFiles[0] + " " + fFiles[1]);
 			EXPECT_TRUE(second.WaitForExit(5000000));
+			// The roster reads the same resources and does not start a second copy at all.
+			entry_ref program;
+			ASSERT_EQ(BPrivate::ref_from_path(copy.c_str(), &program), B_OK);
+			BMessage refs = Refs();
+			team_id team = -1;
+			EXPECT_EQ(be_roster->Launch(&program, &refs, &team), B_ALREADY_RUNNING);
+			EXPECT_EQ(team, first.Team());
+			EXPECT_EQ(first.NextLine(), "refs " + fFiles[0] + " " + fFiles[1]);
+			app_info info;
+			ASSERT_EQ(be_roster->GetRunningAppInfo(first.Team(), &info), B_OK);
+			EXPECT_STREQ(info.signature, kSignature);
+			EXPECT_EQ(BPrivate::path_from_ref(info.ref), copy);
 		} else {
 			EXPECT_EQ(second.NextLine(), "refs " + fFiles[0] + " " + fFiles[1]);
 			EXPECT_EQ(second.NextLine(), "ready");
