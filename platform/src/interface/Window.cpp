@@ -766,6 +766,8 @@ BWindow::_StartPulse()
 				continue;
 			}
 			bigtime_t now = system_time();
+			// A faster rate takes effect now, not after the beat the old rate planned.
+			next = std::min(next, now + data->pulseRate);
 			if (now < next) {
 				data->pulseWake.wait_for(lock, std::chrono::microseconds(next - now));
 				continue;
