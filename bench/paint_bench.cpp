@@ -142,6 +142,19 @@ BM_StringWidthShortPlain(benchmark::State& s)
 }
 BENCHMARK(BM_StringWidthShortPlain);
 
+// A font made afresh and resized before measuring, as style runs do.
+void
+BM_FontCopySetSizeStringWidth(benchmark::State& s)
+{
+	int i = 0;
+	for (auto _ : s) {
+		BFont font(be_fixed_font);
+		font.SetSize(10 + (i++ & 3));
+		benchmark::DoNotOptimize(font.StringWidth("M"));
+	}
+}
+BENCHMARK(BM_FontCopySetSizeStringWidth);
+
 void
 BM_StringWidthNonAscii(benchmark::State& s)
 {

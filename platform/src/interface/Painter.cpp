@@ -26,6 +26,7 @@ is_software_mode(drawing_mode mode)
 		case B_OP_OVER:
 		case B_OP_ERASE:
 		case B_OP_ALPHA:
+		case B_OP_INVERT:
 			return false;
 		default:
 			return true;
@@ -314,12 +315,18 @@ Painter::_SetSource(cairo_t* cairo, const pattern& p, bool forSoftware)
 			high = state.highColor;
 			low = state.lowColor;
 			break;
+		case B_OP_INVERT:
+			// White in DIFFERENCE inverts an opaque target; low pattern bits keep it.
+			high = make_color(255, 255, 255);
+			low = clear;
+			break;
 		default:
 			high = with_alpha(state.highColor, 255);
 			low = with_alpha(state.lowColor, 255);
 			break;
 	}
-	cairo_set_operator(cairo, CAIRO_OPERATOR_OVER);
+	cairo_set_operator(cairo, !forSoftware && state.drawingMode == B_OP_INVERT
+			? CAIRO_OPERATOR_DIFFERENCE : CAIRO_OPERATOR_OVER);
 	if (is_solid(p, 0xff) || is_solid(p, 0)) {
 		const rgb_color& c = is_solid(p, 0xff) ? high : low;
 		cairo_set_source_rgba(cairo, c.red / 255.0, c.green / 255.0, c.blue / 255.0,
@@ -481,6 +488,11 @@ Painter::_FillBox(const DeviceBox& deviceBox, const pattern& p)
 		return;
 	_ApplyClip();
 	_AddDirty(box);
+	if (fState->drawingMode == B_OP_INVERT && is_solid(p, 0xff)
+		&& cairo_surface_get_type(fSurface) == CAIRO_SURFACE_TYPE_IMAGE) {
+		_InvertBox(box);
+		return;
+	}
 	if (is_software_mode(fState->drawingMode)) {
 		_SoftwarePaint(box, p,
 			[](Painter*, cairo_t* cairo, void* data) {
@@ -494,6 +506,45 @@ Painter::_FillBox(const DeviceBox& deviceBox, const pattern& p)
 	_SetSource(fCairo, p, false);
 	cairo_rectangle(fCairo, box.left, box.top, box.right - box.left, box.bottom - box.top);
 	cairo_fill(fCairo);
+}
+
+void
+Painter::_InvertBox(const DeviceBox& box)
+{
+	// Selections invert rectangles all the time: straight over the pixels, clip
+	// rectangle by clip rectangle.
+	cairo_surface_flush(fSurface);
+	uint8* data = cairo_image_surface_get_data(fSurface);
+	int stride = cairo_image_surface_get_stride(fSurface);
+	auto invert = [&](int32 left, int32 top, int32 right, int32 bottom) {
+		for (int32 y = top; y < bottom; y++) {
+			uint32* row = (uint32*)(data + y * stride);
+			for (int32 x = left; x < right; x++) {
+				uint32 pixel = row[x];
+				uint32 a = pixel >> 24;
+				uint32 r = a - ((pixel >> 16) & 255);
+				uint32 g = a - ((pixel >> 8) & 255);
+				uint32 b = a - (pixel & 255);
+				row[x] = (a << 24) | (r << 16) | (g << 8) | b;
+			}
+		}
+	};
+	if (fClipAll) {
+		invert(box.left, box.top, box.right, box.bottom);
+	} else {
+		int32 count = fClipping.CountRects();
+		for (int32 i = 0; i < count; i++) {
+			clipping_rect r = fClipping.RectAtInt(i);
+			int32 left = std::max(box.left, r.left);
+			int32 top = std::max(box.top, r.top);
+			int32 right = std::min(box.right, r.right + 1);
+			int32 bottom = std::min(box.bottom, r.bottom + 1);
+			if (left < right && top < bottom)
+				invert(left, top, right, bottom);
+		}
+	}
+	cairo_surface_mark_dirty_rectangle(fSurface, box.left, box.top, box.right - box.left,
+		box.bottom - box.top);
 }
 
 Painter::DeviceBox
@@ -1235,7 +1286,7 @@ Painter::DrawBitmap(const BBitmap* bitmap, BRect source, BRect destination, uint
 			image->box.bottom - image->box.top);
 		cairo_fill(cairo);
 	};
-	if (is_software_mode(mode)) {
+	if (is_software_mode(mode) || mode == B_OP_INVERT) {
 		_SoftwarePaint(visible, B_SOLID_HIGH, fill, &paint);
 	} else {
 		cairo_set_operator(fCairo, CAIRO_OPERATOR_OVER);

@@ -185,6 +185,7 @@ private:
 	void _AddDirty(const DeviceBox& box);
 
 	void _FillBox(const DeviceBox& box, const pattern& p);
+	void _InvertBox(const DeviceBox& box);
 	void _PaintPath(const DeviceBox& bounds, const pattern& p, bool antialias);
 	void _SetSource(cairo_t* cairo, const pattern& p, bool forSoftware);
 	void _SoftwarePaint(const DeviceBox& box, const pattern& p,
