@@ -273,33 +273,39 @@ BWindow::Zoom(BPoint origin, float width, float height)
 void
 BWindow::Show()
 {
+	if (!Lock())
+		return;
 	bool first = !fData->everShown;
 	fData->everShown = true;
-	if (--fData->showLevel != 0)
-		return;
-	bool native = _EnsureNative();
+	bool shown = --fData->showLevel == 0;
+	bool native = shown && _EnsureNative();
+	if (shown && !native)
+		fData->showLevel++;
+	if (native) {
+		_StartPulse();
+		// The window thread draws the first frame, then the window appears, so it never
+		// shows garbage.
+		PostMessage(kMsgShow, this);
+	}
+	Unlock();
+	// The first Show() starts the window's thread, which unlocks the lock the constructor
+	// took.
 	if (first && !fData->quitting)
 		Run();
-	if (!native) {
-		fData->showLevel++;
-		return;
-	}
-	WindowPrivate::Invalidate(this, Bounds());
-	_StartPulse();
-	// The window thread draws the first frame, then the window appears, so it never shows
-	// garbage.
-	PostMessage(kMsgShow, this);
 }
 
 void
 BWindow::Hide()
 {
-	if (fData->showLevel++ != 0)
+	if (!Lock())
 		return;
-	if (fData->nativeId >= 0) {
+	if (fData->showLevel++ == 0)
+		fData->onScreen = false;
+	if (fData->showLevel == 1 && fData->nativeId >= 0) {
 		if (DisplayServer* server = DisplayServer::Get())
 			server->ShowWindow(fData->nativeId, false);
 	}
+	Unlock();
 }
 
 bool
@@ -888,7 +894,8 @@ BWindow::_Update()
 	BRegion region = fData->dirty;
 	fData->dirty.MakeEmpty();
 	fData->updatePending = false;
-	if (IsHidden() && fData->nativeId < 0)
+	// Off screen nothing is drawn; showing the window redraws all of it.
+	if (!fData->onScreen)
 		return;
 	if (WindowPrivate::Surface(this) == NULL)
 		return;
@@ -1113,6 +1120,8 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 		case kMsgShow:
 			if (IsHidden() || fData->nativeId < 0)
 				break;
+			fData->onScreen = true;
+			WindowPrivate::Invalidate(this, Bounds());
 			UpdateIfNeeded();
 			if (DisplayServer* server = DisplayServer::Get())
 				server->ShowWindow(fData->nativeId, true);

@@ -131,10 +131,11 @@ struct BWindow::Data {
 	uint32 workspaces;
 	int32 showLevel = 1;
 	bool everShown = false;
+	bool onScreen = false; // shown, and its first frame drawn (window thread)
 	bool nativeFailed = false;
 	int32 nativeId = -1;
 	BPrivate::WindowSink* sink = nullptr;
-	bool active = false;
+	std::atomic<bool> active{false}; // read by IsActive() from any thread
 	bool quitting = false;
 
 	cairo_surface_t* surface = nullptr;
