@@ -1,6 +1,7 @@
 #include "app/windows/KelmSplashScreen.h"
 
 #include <Screen.h>
+#include <TranslationUtils.h>
 
 #include "app/windows/BitmapView.h"
 
@@ -13,7 +14,7 @@ KelmSplashScreen::KelmSplashScreen(BRect frame)
 	       (int32)((screen.Height() - bounds.Height()) * 0.5));
 
 	// Without the picture the window shows its plain background for the same time.
-	BBitmap* picture = NULL; // TODO: the "splashscreen" resource, once resources can be read
+	BBitmap* picture = BTranslationUtils::GetBitmap("splashscreen");
 	AddChild(
 	    new BitmapView(picture, Bounds(), "BitmapView", B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW));
 }
