@@ -1,0 +1,343 @@
+// The whole text view on the headless backend (window, view, drawing, frame handed to the
+// server) on the reference inputs: a generated 50 MB C file of about a million lines and a
+// 5 MB file of 10,000-character lines, word wrap on. Aims: load plus first screen 150 ms for
+// each, memory after load 1.5 times the text, a typed character to its frame median 1 ms and
+// worst 5 ms, a jump to the last line and its redraw 16 ms, 100,000 Insert/Delete pairs 1 s.
+#include <File.h>
+#include <Font.h>
+#include <OS.h>
+#include <TextView.h>
+#include <Window.h>
+
+#include "interface/WindowPrivate.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <malloc.h>
+#include <random>
+#include <stdio.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const char* kCPath = "/tmp/textview_bench_c.c";
+const char* kLongPath = "/tmp/textview_bench_long.txt";
+
+std::string
+make_c_text()
+{
+	std::mt19937 random(7);
+	std::string text;
+	const size_t size = 50 * 1024 * 1024;
+	text.reserve(size + 256);
+	char line[256];
+	int depth = 0;
+	while (text.size() < size) {
+		int kind = random() % 100;
+		int a = random() % 10000;
+		int b = random() % 1000;
+		const char* indent = depth == 0 ? "" : depth == 1 ? "\t" : "\t\t";
+		int length;
+		if (kind < 8)
+			length = snprintf(line, sizeof(line), "\n");
+		else if (kind < 12) {
+			length = snprintf(line, sizeof(line), "static int function_%d(struct state_%d* s)\n{\n",
+				a, b);
+			depth = 1;
+		} else if (kind < 16 && depth > 0) {
+			depth--;
+			length = snprintf(line, sizeof(line), "%s}\n", depth == 0 ? "" : "\t");
+		} else if (kind < 20)
+			length = snprintf(line, sizeof(line), "#include <module_%d/header_%d.h>\n", a, b);
+		else if (kind < 45)
+			length = snprintf(line, sizeof(line), "%sint value_%d = compute_%d(s, %d);\n", indent,
+				a, b, a + b);
+		else if (kind < 60) {
+			length = snprintf(line, sizeof(line), "%sif (entry_%d->count > %d) {\n", indent, a, b);
+			depth = std::min(depth + 1, 2);
+		} else if (kind < 80)
+			length = snprintf(line, sizeof(line), "%sresult += table[%d] * factor_%d - offset;\n",
+				indent, b, a);
+		else if (kind < 95)
+			length = snprintf(line, sizeof(line),
+				"%s// Keeps cache %d warm while loader %d walks the registered modules.\n", indent,
+				a, b);
+		else
+			length = snprintf(line, sizeof(line),
+				"%sputs(\"the quick brown fox jumps over the lazy dog %d times\");\n", indent, a);
+		text.append(line, length);
+	}
+	return text;
+}
+
+std::string
+make_long_line_text()
+{
+	std::mt19937 random(8);
+	std::string text;
+	const size_t size = 5 * 1024 * 1024;
+	text.reserve(size + 10001);
+	while (text.size() < size) {
+		std::string line;
+		while (line.size() < 10000) {
+			int length = 2 + random() % 9;
+			for (int i = 0; i < length; i++)
+				line += (char)('a' + random() % 26);
+			line += ' ';
+		}
+		line.resize(10000);
+		text += line;
+		text += '\n';
+	}
+	return text;
+}
+
+void
+write_file(const char* path, const std::string& text)
+{
+	FILE* file = fopen(path, "wb");
+	if (file == NULL)
+		return;
+	fwrite(text.data(), 1, text.size(), file);
+	fclose(file);
+}
+
+struct Inputs {
+	off_t cSize = 0;
+	off_t longSize = 0;
+
+	Inputs()
+	{
+		std::string c = make_c_text();
+		cSize = c.size();
+		write_file(kCPath, c);
+		std::string longLines = make_long_line_text();
+		longSize = longLines.size();
+		write_file(kLongPath, longLines);
+	}
+};
+
+Inputs&
+inputs()
+{
+	static Inputs theInputs;
+	return theInputs;
+}
+
+// Heap bytes in use (small blocks and mapped ones), whatever the allocator keeps cached.
+size_t
+heap_bytes()
+{
+	struct mallinfo2 info = mallinfo2();
+	return info.uordblks + info.hblkhd;
+}
+
+// An editor window: an 800 x 600 view wrapping at 80 columns of the fixed font.
+struct Editor {
+	BWindow* window;
+	BTextView* view;
+
+	Editor()
+	{
+		BPrivate::set_display_backend("headless");
+		window = new BWindow(BRect(40, 40, 839, 639), "bench", B_TITLED_WINDOW, 0);
+		BFont font(be_fixed_font);
+		font.SetSize(12);
+		float width = font.StringWidth("M") * 80 + 1;
+		view = new BTextView(window->Bounds(), "text", BRect(0, 0, width, 10), B_FOLLOW_ALL,
+			B_WILL_DRAW | B_NAVIGABLE);
+		window->AddChild(view);
+		window->Lock();
+		view->SetStylable(true);
+		view->SetDoesUndo(true);
+		view->SetFontAndColor(&font);
+		view->MakeFocus(true);
+		window->Unlock();
+		window->Show();
+		BPrivate::inject_activate(window);
+		BPrivate::wait_for_idle(window);
+	}
+	~Editor()
+	{
+		if (window->Lock())
+			window->Quit();
+	}
+
+	// Runs change with the window locked and waits for the frame that shows it.
+	template <typename F>
+	bigtime_t Timed(F change)
+	{
+		uint64 frames = BPrivate::presented_frames(window);
+		bigtime_t start = system_time();
+		window->Lock();
+		change();
+		window->Unlock();
+		BPrivate::wait_for_present(window, frames, 5000000);
+		return system_time() - start;
+	}
+
+	void Load(const char* path, off_t size)
+	{
+		BFile file(path, B_READ_ONLY);
+		window->Lock();
+		view->SetText(&file, 0, (int32)size);
+		window->Unlock();
+		BPrivate::wait_for_idle(window);
+	}
+};
+
+double
+median(std::vector<double> values)
+{
+	if (values.empty())
+		return 0;
+	std::sort(values.begin(), values.end());
+	return values[values.size() / 2];
+}
+
+void
+load_benchmark(benchmark::State& state, const char* path, off_t size)
+{
+	Editor editor;
+	std::vector<double> times;
+	double memoryRatio = 0;
+	for (auto _ : state) {
+		// Start from an empty view each time, as a freshly opened window is.
+		editor.window->Lock();
+		editor.view->SetText("");
+		editor.window->Unlock();
+		BPrivate::wait_for_idle(editor.window);
+		size_t before = heap_bytes();
+		BFile file(path, B_READ_ONLY);
+		bigtime_t elapsed = editor.Timed([&] { editor.view->SetText(&file, 0, (int32)size); });
+		memoryRatio = ((double)heap_bytes() - before) / size;
+		times.push_back(elapsed / 1000.0);
+		state.SetIterationTime(elapsed / 1e6);
+	}
+	state.counters["median_ms"] = median(times);
+	state.counters["memory_per_text_byte"] = memoryRatio;
+	editor.window->Lock();
+	state.counters["lines"] = editor.view->CountLines();
+	editor.window->Unlock();
+}
+
+void
+BM_LoadAndFirstScreen_C50MB(benchmark::State& state)
+{
+	load_benchmark(state, kCPath, inputs().cSize);
+}
+BENCHMARK(BM_LoadAndFirstScreen_C50MB)->UseManualTime()->Unit(benchmark::kMillisecond)
+	->Iterations(5);
+
+void
+BM_LoadAndFirstScreen_LongLines5MB(benchmark::State& state)
+{
+	load_benchmark(state, kLongPath, inputs().longSize);
+}
+BENCHMARK(BM_LoadAndFirstScreen_LongLines5MB)->UseManualTime()->Unit(benchmark::kMillisecond)
+	->Iterations(5);
+
+void
+BM_TypedCharacterToFrame_C50MB(benchmark::State& state)
+{
+	Editor editor;
+	editor.Load(kCPath, inputs().cSize);
+	editor.window->Lock();
+	int32 middle = editor.view->OffsetAt(editor.view->CountLines() / 2);
+	editor.view->Select(middle, middle);
+	editor.view->ScrollToSelection();
+	editor.window->Unlock();
+	BPrivate::wait_for_idle(editor.window);
+
+	std::vector<double> times;
+	double worstChar = 0;
+	double worstNewline = 0;
+	int32 typed = 0;
+	for (auto _ : state) {
+		uint64 frames = BPrivate::presented_frames(editor.window);
+		bigtime_t start = system_time();
+		const char* key = typed % 20 == 19 ? "\n" : "x";
+		BPrivate::inject_key_down(editor.window, key, 0x3c);
+		BPrivate::wait_for_present(editor.window, frames, 5000000);
+		bigtime_t elapsed = system_time() - start;
+		BPrivate::inject_key_up(editor.window, key, 0x3c);
+		typed++;
+		times.push_back(elapsed / 1000.0);
+		double& worst = key[0] == '\n' ? worstNewline : worstChar;
+		worst = std::max(worst, elapsed / 1000.0);
+		state.SetIterationTime(elapsed / 1e6);
+	}
+	BPrivate::wait_for_idle(editor.window);
+	state.counters["median_ms"] = median(times);
+	state.counters["worst_ms"] = *std::max_element(times.begin(), times.end());
+	state.counters["worst_char_ms"] = worstChar;
+	state.counters["first_ms"] = times[0];
+	state.counters["worst_after_first_ms"] = *std::max_element(times.begin() + 1, times.end());
+	state.counters["worst_newline_ms"] = worstNewline;
+	std::sort(times.begin(), times.end());
+	state.counters["p99_ms"] = times[times.size() * 99 / 100];
+
+	// Line numbers for a status line: neither call walks the text.
+	editor.window->Lock();
+	bigtime_t start = system_time();
+	int32 sum = 0;
+	for (int i = 0; i < 1000; i++)
+		sum += editor.view->CountLines() + editor.view->CurrentLine();
+	state.counters["count_and_current_line_us"] = (system_time() - start) / 1000.0;
+	editor.window->Unlock();
+	benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_TypedCharacterToFrame_C50MB)->UseManualTime()->Unit(benchmark::kMillisecond)
+	->Iterations(300);
+
+void
+BM_JumpToLastLine_C50MB(benchmark::State& state)
+{
+	Editor editor;
+	editor.Load(kCPath, inputs().cSize);
+	std::vector<double> times;
+	for (auto _ : state) {
+		editor.Timed([&] {
+			editor.view->Select(0, 0);
+			editor.view->ScrollToSelection();
+		});
+		bigtime_t elapsed = editor.Timed([&] {
+			int32 end = editor.view->TextLength();
+			editor.view->Select(end, end);
+			editor.view->ScrollToSelection();
+		});
+		times.push_back(elapsed / 1000.0);
+		state.SetIterationTime(elapsed / 1e6);
+	}
+	state.counters["median_ms"] = median(times);
+}
+BENCHMARK(BM_JumpToLastLine_C50MB)->UseManualTime()->Unit(benchmark::kMillisecond)
+	->Iterations(10);
+
+void
+BM_ReplaceAll100000Pairs_C50MB(benchmark::State& state)
+{
+	Editor editor;
+	for (auto _ : state) {
+		state.PauseTiming();
+		editor.Load(kCPath, inputs().cSize);
+		state.ResumeTiming();
+		bigtime_t elapsed = editor.Timed([&] {
+			// As a replace-all makes them: delete a match, insert its replacement, move on.
+			int32 step = editor.view->TextLength() / 100001;
+			for (int32 i = 0; i < 100000; i++) {
+				int32 at = (i + 1) * step;
+				editor.view->Delete(at, at + 3);
+				editor.view->Insert(at, "four", 4);
+			}
+		});
+		state.SetIterationTime(elapsed / 1e6);
+	}
+}
+BENCHMARK(BM_ReplaceAll100000Pairs_C50MB)->UseManualTime()->Unit(benchmark::kMillisecond)
+	->Iterations(3);
+
+} // namespace
