@@ -44,6 +44,21 @@ xdotool type --delay 20 "Hello Bex"
 xdotool key BackSpace
 wait_for_line "$out/sample.out" "typed Hello Be" 5 || exit 1
 
+# A right click opens a pop-up at the pointer; typing still goes to the window beneath, and
+# a click in the pop-up reaches it.
+xdotool mousemove $((X + 300)) $((Y + 40)) click 3
+wait_for_line "$out/sample.out" "popup 300 40" 5 || exit 1
+popup=$(xdotool search --sync --onlyvisible --name '^popup$' | head -n 1)
+eval "$(xdotool getwindowgeometry --shell "$popup" | sed 's/^/POPUP_/')"
+[ "$POPUP_X" = $((X + 300)) ] && [ "$POPUP_Y" = $((Y + 40)) ] ||
+	{ echo "FAIL: pop-up at $POPUP_X,$POPUP_Y" >&2; exit 1; }
+xdotool type --delay 20 "!"
+wait_for_line "$out/sample.out" "typed Hello Be!" 5 || exit 1
+xdotool key BackSpace
+xdotool mousemove $((X + 320)) $((Y + 60)) click 1
+wait_for_line "$out/sample.out" "popup clicked" 5 || exit 1
+wait_for_line "$out/sample.out" "typed Hello Be" 5 || exit 1
+
 # Command-C puts the text on the X clipboard; a second program pastes it with Command-V.
 xdotool key alt+c
 wait_for_line "$out/sample.out" "copied Hello Be" 5 || exit 1

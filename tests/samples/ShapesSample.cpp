@@ -1,7 +1,7 @@
 // A small Be API program: a window with drawn shapes, text and a bitmap. Clicking drops a
 // marker where the pointer is; typing shows the text under the shapes, Backspace takes the
 // last character back, Command-K clears it, Command-C and Command-V copy it to and paste it
-// from the system clipboard, and Escape quits.
+// from the system clipboard, a right click opens a pop-up, and Escape quits.
 #include <Application.h>
 #include <Bitmap.h>
 #include <Clipboard.h>
@@ -20,6 +20,38 @@ namespace {
 
 const rgb_color kPanel = {216, 216, 216, 255};
 const uint32 kClear = 'clr ';
+
+// A borderless pop-up that does not take the keyboard, as menus are.
+class PopupWindow : public BWindow {
+public:
+	PopupWindow(BPoint where)
+		: BWindow(BRect(where.x, where.y, where.x + 99, where.y + 39), "popup",
+			  B_NO_BORDER_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, B_AVOID_FOCUS)
+	{
+		AddChild(new PopupView(Bounds()));
+	}
+
+private:
+	class PopupView : public BView {
+	public:
+		PopupView(BRect frame) : BView(frame, "item", B_FOLLOW_ALL, B_WILL_DRAW)
+		{
+			SetViewColor(255, 255, 200);
+		}
+		void Draw(BRect) override
+		{
+			SetHighColor(0, 0, 0);
+			StrokeRect(Bounds());
+			DrawString("Pop-up", BPoint(10, 24));
+		}
+		void MouseDown(BPoint) override
+		{
+			printf("popup clicked\n");
+			fflush(stdout);
+			Window()->PostMessage(B_QUIT_REQUESTED);
+		}
+	};
+};
 
 class ShapesView : public BView {
 public:
@@ -122,6 +154,15 @@ public:
 
 	void MouseDown(BPoint where) override
 	{
+		BPoint point;
+		uint32 buttons = 0;
+		GetMouse(&point, &buttons);
+		if (buttons & B_SECONDARY_MOUSE_BUTTON) {
+			(new PopupWindow(ConvertToScreen(where)))->Show();
+			printf("popup %.0f %.0f\n", where.x, where.y);
+			fflush(stdout);
+			return;
+		}
 		MakeFocus(true);
 		fMarks.push_back(where);
 		printf("click %.0f %.0f\n", where.x, where.y);

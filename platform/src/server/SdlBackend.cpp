@@ -541,6 +541,8 @@ SdlBackend::CreateWindow(int32 id, const WindowSpec& spec)
 	}
 	fWindows[id] = window;
 	fIds[SDL_GetWindowID(window)] = id;
+	if (spec.role == kRoleMenu)
+		fPopups.insert(id);
 	return B_OK;
 }
 
@@ -552,6 +554,7 @@ SdlBackend::DestroyWindow(int32 id)
 		return;
 	fIds.erase(SDL_GetWindowID(window));
 	fWindows.erase(id);
+	fPopups.erase(id);
 	if (fMouseWindow == id)
 		fMouseWindow = -1;
 	if (fPendingKey.window == id)
@@ -564,8 +567,16 @@ SdlBackend::ShowWindow(int32 id, bool show)
 {
 	if (SDL_Window* window = _Window(id)) {
 		if (show) {
+			bool popup = fPopups.count(id) > 0;
+			SDL_Window* focus = popup ? SDL_GetKeyboardFocus() : nullptr;
 			SDL_ShowWindow(window);
-			SDL_RaiseWindow(window);
+			if (!popup) {
+				SDL_RaiseWindow(window);
+			} else if (focus && focus != window) {
+				// Pop-ups leave the keyboard with the window they belong to; mapping one
+				// on a bare X server moves the focus to it.
+				SDL_SetWindowInputFocus(focus);
+			}
 		} else {
 			SDL_HideWindow(window);
 		}

@@ -8,6 +8,7 @@
 #include <SDL2/SDL.h>
 
 #include <map>
+#include <set>
 
 namespace BPrivate {
 
@@ -66,6 +67,7 @@ private:
 	uint32 fWakeEvent = 0;
 	std::map<int32, SDL_Window*> fWindows;
 	std::map<uint32, int32> fIds; // SDL window id to ours
+	std::set<int32> fPopups;
 	std::map<int32, SDL_Cursor*> fCursors;
 	SDL_Cursor* fCustomCursor = nullptr;
 
