@@ -21,7 +21,7 @@ KelmApp::KelmApp()
 	Log("KelmApp constructor");
 
 	// A failed registration is survived: the project type only helps the desktop.
-	// TODO: register the project type once the MIME database is reachable
+	RegisterProjectType();
 
 	if (SPLASH) {
 		fSplash = new KelmSplashScreen(splash);

@@ -4,4 +4,9 @@
 
 extern const char* kProjectType;
 
+// Registers the project type in the user's MIME database, with Kelm as the application that
+// opens it and "*.Project" as its file names. Failures are survived: the type only helps the
+// desktop.
+void RegisterProjectType();
+
 #endif // KELM_PROJECT_FILE_H
