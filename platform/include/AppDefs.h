@@ -99,7 +99,7 @@ enum {
 	B_SOME_APP_ACTIVATED = 'BRAW'
 };
 
-// Launch flags of an application (its "BEOS:APP_FLAGS" resource).
+// Launch flags of an application, as its flags resource holds them.
 #define B_SINGLE_LAUNCH (0x0)
 #define B_MULTIPLE_LAUNCH (0x1)
 #define B_EXCLUSIVE_LAUNCH (0x2)
