@@ -1,5 +1,7 @@
 #include "DesktopEntry.h"
 
+#include "ChildProcess.h"
+
 #include <Errors.h>
 
 #include <dirent.h>
@@ -139,6 +141,9 @@ DesktopEntry::Load(const std::string& filePath)
 		else if (key == "Hidden")
 			hidden = value == "true";
 	}
+	// An entry whose TryExec program is missing is as good as absent.
+	if (!tryExec.empty() && find_program(tryExec).empty())
+		return false;
 	return isApplication && !hidden && !exec.empty();
 }
 

@@ -23,7 +23,8 @@ struct DesktopEntry {
 	bool terminal = false;
 	bool hidden = false;
 
-	// Reads the [Desktop Entry] group; false when the file is no application entry.
+	// Reads the [Desktop Entry] group; false when the file is no application entry, is
+	// hidden, or names a TryExec program that is not there.
 	bool Load(const std::string& path);
 };
 

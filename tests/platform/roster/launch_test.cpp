@@ -413,7 +413,13 @@ TEST_F(Launching, SignatureLookupHonoursFolderOrder)
 	ASSERT_TRUE(BPrivate::find_desktop_entry_for_signature("APPLICATION/x-vnd.roster-launched",
 		&entry));
 	EXPECT_EQ(entry.exec, "user-copy");
-	// A hidden entry declares nothing.
+	// An entry whose TryExec program is missing declares nothing, nor does a hidden one.
+	DesktopFile("shared.desktop", std::string("Exec=user-copy\nTryExec=/no/such/program\n")
+			+ "X-Be-Signature=" + kLaunchedSignature + "\n");
+	EXPECT_FALSE(BPrivate::find_desktop_entry_for_signature(kLaunchedSignature, &entry));
+	DesktopFile("shared.desktop", std::string("Exec=user-copy\nTryExec=sh\n")
+			+ "X-Be-Signature=" + kLaunchedSignature + "\n");
+	EXPECT_TRUE(BPrivate::find_desktop_entry_for_signature(kLaunchedSignature, &entry));
 	DesktopFile("shared.desktop", std::string("Exec=user-copy\nHidden=true\nX-Be-Signature=")
 			+ kLaunchedSignature + "\n");
 	EXPECT_FALSE(BPrivate::find_desktop_entry_for_signature(kLaunchedSignature, &entry));
