@@ -124,7 +124,6 @@ public:
 
 	virtual void ScrollToOffset(int32 offset);
 	void ScrollToSelection();
-	void Highlight(int32 startOffset, int32 endOffset);
 
 	// Text wraps at the rectangle's width; its height grows with the text.
 	void SetTextRect(BRect rect);

@@ -22,7 +22,6 @@ using namespace BPrivate;
 namespace {
 
 const char* kTextMime = "text/plain";
-const char* kRunsMime = "application/x-vnd.Be-text_run_array";
 
 void
 merge_font(BFont& target, const BFont& source, uint32 mode)
@@ -919,13 +918,6 @@ BTextView::GetSelection(int32* start, int32* end) const
 		*end = fData->selEnd;
 }
 
-void
-BTextView::Highlight(int32 startOffset, int32 endOffset)
-{
-	fData->InvalidateRange(std::max(startOffset, (int32)0),
-		std::min(endOffset, TextLength()));
-}
-
 // #pragma mark - clipboard
 
 void
@@ -939,15 +931,6 @@ BTextView::Copy(BClipboard* clipboard)
 		int32 length = d.selEnd - d.selStart;
 		const char* bytes = d.engine.Buffer().Span(d.selStart, length, d.scratch);
 		data->AddData(kTextMime, B_MIME_TYPE, bytes, length);
-		if (d.stylable) {
-			int32 size = 0;
-			text_run_array* runs = RunArray(d.selStart, d.selEnd, &size);
-			if (runs != NULL) {
-				// Within one program the runs travel as they are (fonts are process-wide).
-				data->AddData(kRunsMime, B_MIME_TYPE, runs, size);
-				FreeRunArray(runs);
-			}
-		}
 		clipboard->Commit();
 	}
 	clipboard->Unlock();
