@@ -286,7 +286,7 @@ BM_TypedCharacterToFrame_C50MB(benchmark::State& state)
 	int32 sum = 0;
 	for (int i = 0; i < 1000; i++)
 		sum += editor.view->CountLines() + editor.view->CurrentLine();
-	state.counters["count_and_current_line_us"] = (system_time() - start) / 1000.0;
+	state.counters["us_per_count_and_current_line"] = (system_time() - start) / 1000.0;
 	editor.window->Unlock();
 	benchmark::DoNotOptimize(sum);
 }
