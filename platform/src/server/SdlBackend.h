@@ -4,6 +4,7 @@
 #define _BPRIVATE_SDL_BACKEND_H
 
 #include "server/Backend.h"
+#include "server/SdlKeyboard.h"
 
 #include <SDL2/SDL.h>
 
@@ -44,22 +45,7 @@ public:
 	void GetScreenSize(int32& width, int32& height) override;
 
 private:
-	struct PendingKey {
-		bool valid = false;
-		int32 window = -1;
-		int32 key = 0;
-		int32 scancode = 0;
-		uint8 rawChar = 0;
-		uint32 modifiers = 0;
-		int32 repeat = 0;
-		bigtime_t when = 0;
-	};
-
 	void _Translate(const SDL_Event& event, std::vector<ServerEvent>& events);
-	void _KeyDown(const SDL_KeyboardEvent& key, std::vector<ServerEvent>& events);
-	void _KeyUp(const SDL_KeyboardEvent& key, std::vector<ServerEvent>& events);
-	void _Text(const SDL_TextInputEvent& text, std::vector<ServerEvent>& events);
-	void _ModifiersChanged(int32 window, std::vector<ServerEvent>& events);
 	int32 _IdFor(uint32 sdlWindowID) const;
 	SDL_Window* _Window(int32 id) const;
 
@@ -74,10 +60,7 @@ private:
 	uint32 fButtons = 0;
 	float fMouseX = 0, fMouseY = 0;
 	int32 fMouseWindow = -1;
-	PendingKey fPendingKey;
-	bool fSuppressText = false;
-	int32 fRepeat[SDL_NUM_SCANCODES] = {};
-	std::string fKeyBytes[SDL_NUM_SCANCODES];
+	SdlKeyboard fKeyboard;
 };
 
 } // namespace BPrivate
