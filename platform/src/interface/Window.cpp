@@ -1,5 +1,7 @@
 #include <Window.h>
 
+#include <Button.h>
+
 #include <AppDefs.h>
 #include <Application.h>
 #include <Message.h>
@@ -1038,7 +1040,15 @@ BWindow::KeyMenuBar() const
 void
 BWindow::SetDefaultButton(BButton* button)
 {
+	BButton* old = fData->defaultButton;
 	fData->defaultButton = button;
+	// Both buttons change their look.
+	if (old != button) {
+		if (old)
+			old->Invalidate();
+		if (button)
+			button->Invalidate();
+	}
 }
 
 BButton*

@@ -1,0 +1,147 @@
+#include <Control.h>
+
+#include <Message.h>
+#include <OS.h>
+#include <Window.h>
+
+#include <stdlib.h>
+#include <string.h>
+
+BControl::BControl(BRect frame, const char* name, const char* label, BMessage* message,
+	uint32 resizingMode, uint32 flags)
+	: BView(frame, name, resizingMode, flags), BInvoker(message, NULL, NULL),
+	  fLabel(label ? strdup(label) : NULL), fValue(B_CONTROL_OFF), fEnabled(true),
+	  fFocusChanging(false), fTracking(false), fWasNavigable(false)
+{
+	SetViewUIColor(B_PANEL_BACKGROUND_COLOR);
+	SetLowUIColor(B_PANEL_BACKGROUND_COLOR);
+}
+
+BControl::~BControl()
+{
+	free(fLabel);
+}
+
+void
+BControl::AttachedToWindow()
+{
+	// Controls blend into whatever they sit on.
+	if (Parent() && Parent()->ViewColor() != B_TRANSPARENT_COLOR) {
+		SetViewColor(Parent()->ViewColor());
+		SetLowColor(Parent()->ViewColor());
+	}
+	if (!Messenger().IsValid())
+		SetTarget(Window());
+}
+
+void
+BControl::DetachedFromWindow()
+{
+}
+
+void
+BControl::MakeFocus(bool focus)
+{
+	if (focus == IsFocus())
+		return;
+	fFocusChanging = true;
+	BView::MakeFocus(focus);
+	Invalidate();
+	fFocusChanging = false;
+}
+
+void
+BControl::KeyDown(const char* bytes, int32 numBytes)
+{
+	if (numBytes == 1 && (bytes[0] == B_SPACE || bytes[0] == B_ENTER) && fEnabled) {
+		int32 repeat = 0;
+		if (Window() && Window()->CurrentMessage())
+			Window()->CurrentMessage()->FindInt32("be:key_repeat", &repeat);
+		if (repeat == 0) {
+			SetValue(Value() ? B_CONTROL_OFF : B_CONTROL_ON);
+			Invoke();
+		}
+		return;
+	}
+	BView::KeyDown(bytes, numBytes);
+}
+
+void
+BControl::MouseDown(BPoint)
+{
+}
+
+void
+BControl::MessageReceived(BMessage* message)
+{
+	BView::MessageReceived(message);
+}
+
+void
+BControl::WindowActivated(bool)
+{
+	if (IsFocus())
+		Invalidate();
+}
+
+void
+BControl::SetLabel(const char* label)
+{
+	if (label && fLabel && strcmp(label, fLabel) == 0)
+		return;
+	free(fLabel);
+	fLabel = label ? strdup(label) : NULL;
+	Invalidate();
+}
+
+const char*
+BControl::Label() const
+{
+	return fLabel;
+}
+
+void
+BControl::SetValue(int32 value)
+{
+	if (value == fValue)
+		return;
+	fValue = value;
+	Invalidate();
+}
+
+void
+BControl::SetEnabled(bool enabled)
+{
+	if (enabled == fEnabled)
+		return;
+	fEnabled = enabled;
+	// A disabled control leaves the keyboard navigation until it is enabled again.
+	if (!fEnabled && (Flags() & B_NAVIGABLE)) {
+		fWasNavigable = true;
+		SetFlags(Flags() & ~B_NAVIGABLE);
+		if (IsFocus())
+			MakeFocus(false);
+	} else if (fEnabled && fWasNavigable) {
+		fWasNavigable = false;
+		SetFlags(Flags() | B_NAVIGABLE);
+	}
+	Invalidate();
+}
+
+status_t
+BControl::Invoke(BMessage* message)
+{
+	bool notify = false;
+	uint32 kind = InvokeKind(&notify);
+	if (message == NULL)
+		message = Message();
+	if (message == NULL && !notify)
+		return B_BAD_VALUE;
+	BMessage copy(kind);
+	if (message)
+		copy = *message;
+	copy.AddInt64("when", system_time());
+	copy.AddPointer("source", this);
+	copy.AddInt32("be:value", fValue);
+	return BInvoker::Invoke(&copy);
+}

@@ -1,0 +1,90 @@
+#include <StringView.h>
+
+#include <stdlib.h>
+#include <string.h>
+
+#include <math.h>
+
+BStringView::BStringView(BRect frame, const char* name, const char* text, uint32 resizingMode,
+	uint32 flags)
+	: BView(frame, name, resizingMode, flags | B_WILL_DRAW), fText(text ? strdup(text) : NULL),
+	  fAlign(B_ALIGN_LEFT)
+{
+	SetViewUIColor(B_PANEL_BACKGROUND_COLOR);
+	SetLowUIColor(B_PANEL_BACKGROUND_COLOR);
+}
+
+BStringView::~BStringView()
+{
+	free(fText);
+}
+
+void
+BStringView::AttachedToWindow()
+{
+	if (Parent() && Parent()->ViewColor() != B_TRANSPARENT_COLOR) {
+		SetViewColor(Parent()->ViewColor());
+		SetLowColor(Parent()->ViewColor());
+	}
+}
+
+void
+BStringView::Draw(BRect)
+{
+	if (fText == NULL || fText[0] == 0)
+		return;
+	font_height fh;
+	GetFontHeight(&fh);
+	BRect bounds = Bounds();
+	float width = StringWidth(fText);
+	float x = 0;
+	if (fAlign == B_ALIGN_CENTER)
+		x = floorf((bounds.Width() + 1 - width) / 2);
+	else if (fAlign == B_ALIGN_RIGHT)
+		x = bounds.right - width;
+	// The text sits on a baseline centred for the font in the view's height.
+	float textHeight = ceilf(fh.ascent) + ceilf(fh.descent);
+	float y = floorf(bounds.top + (bounds.Height() + 1 - textHeight) / 2 + ceilf(fh.ascent)) - 1;
+	DrawString(fText, BPoint(x, y));
+}
+
+void
+BStringView::GetPreferredSize(float* width, float* height)
+{
+	font_height fh;
+	GetFontHeight(&fh);
+	if (width)
+		*width = ceilf(StringWidth(fText ? fText : ""));
+	if (height)
+		*height = ceilf(fh.ascent + fh.descent + fh.leading);
+}
+
+void
+BStringView::SetFont(const BFont* font, uint32 mask)
+{
+	BView::SetFont(font, mask);
+	Invalidate();
+}
+
+void
+BStringView::SetText(const char* text)
+{
+	if ((text == NULL && fText == NULL) || (text && fText && strcmp(text, fText) == 0))
+		return;
+	free(fText);
+	fText = text ? strdup(text) : NULL;
+	Invalidate();
+}
+
+const char*
+BStringView::Text() const
+{
+	return fText;
+}
+
+void
+BStringView::SetAlignment(alignment flag)
+{
+	fAlign = flag;
+	Invalidate();
+}

@@ -1,0 +1,226 @@
+#include <TextControl.h>
+
+#include <Message.h>
+#include <Window.h>
+
+#include "interface/ControlLook.h"
+#include "interface/LineEditor.h"
+
+#include <math.h>
+
+using BPrivate::ControlLook;
+using BPrivate::LineEditor;
+
+BTextControl::BTextControl(BRect frame, const char* name, const char* label,
+	const char* initialText, BMessage* message, uint32 resizingMode, uint32 flags)
+	// The field takes the keyboard navigation; the control itself is only its frame.
+	: BControl(frame, name, label, message, resizingMode, (flags | B_WILL_DRAW) & ~B_NAVIGABLE),
+	  fEditor(NULL), fModificationMessage(NULL), fDivider(0), fLabelAlign(B_ALIGN_LEFT)
+{
+	if (label && label[0])
+		fDivider = ceilf(StringWidth(label)) + 6;
+	float width, height;
+	GetPreferredSize(&width, &height);
+	ResizeTo(Bounds().Width(), height);
+	fEditor = new LineEditor(BRect(0, 0, 10, 10), this);
+	uint32 editorFlags = fEditor->Flags();
+	if (!(flags & B_NAVIGABLE))
+		editorFlags &= ~B_NAVIGABLE;
+	fEditor->SetFlags(editorFlags);
+	fEditor->SetText(initialText);
+	AddChild(fEditor);
+	_Layout();
+}
+
+BTextControl::~BTextControl()
+{
+	delete fModificationMessage;
+}
+
+void
+BTextControl::_Layout()
+{
+	BRect bounds = Bounds();
+	BRect field(fDivider + 2 + 2, 2 + 1, bounds.right - 2 - 1, bounds.bottom - 2 - 1);
+	if (field.right < field.left)
+		field.right = field.left;
+	fEditor->MoveTo(field.LeftTop());
+	fEditor->ResizeTo(field.Width(), field.Height());
+}
+
+void
+BTextControl::AttachedToWindow()
+{
+	BControl::AttachedToWindow();
+	_Layout();
+}
+
+void
+BTextControl::Draw(BRect)
+{
+	BRect bounds = Bounds();
+	uint32 flags = IsEnabled() ? 0 : ControlLook::kDisabled;
+	if (fEditor->IsFocus() && Window() && Window()->IsActive())
+		flags |= ControlLook::kFocused;
+	if (Label()) {
+		BRect labelRect(0, 0, fDivider - 2, bounds.bottom);
+		ControlLook::DrawLabel(this, Label(), labelRect, fLabelAlign,
+			flags & ControlLook::kDisabled);
+	}
+	BRect field(fDivider + 2, 1, bounds.right - 1, bounds.bottom - 1);
+	ControlLook::DrawTextFieldFrame(this, field, flags);
+	// The strip between the frame and the editor.
+	SetHighColor(IsEnabled() ? make_color(255, 255, 255) : make_color(240, 240, 240));
+	BRect inner = field.InsetByCopy(2, 2);
+	StrokeRect(inner);
+}
+
+void
+BTextControl::MouseDown(BPoint)
+{
+	if (IsEnabled())
+		fEditor->MakeFocus(true);
+}
+
+void
+BTextControl::FrameResized(float, float)
+{
+	_Layout();
+	Invalidate();
+}
+
+void
+BTextControl::MakeFocus(bool focus)
+{
+	fEditor->MakeFocus(focus);
+}
+
+void
+BTextControl::GetPreferredSize(float* width, float* height)
+{
+	font_height fh;
+	GetFontHeight(&fh);
+	float textHeight = ceilf(fh.ascent) + ceilf(fh.descent);
+	if (height)
+		*height = textHeight + 8;
+	if (width)
+		*width = fDivider + 2 + 6 + ceilf(StringWidth("W")) * 8;
+}
+
+void
+BTextControl::ResizeToPreferred()
+{
+	float width, height;
+	GetPreferredSize(&width, &height);
+	ResizeTo(width, height);
+}
+
+void
+BTextControl::SetEnabled(bool enabled)
+{
+	if (enabled == IsEnabled())
+		return;
+	BControl::SetEnabled(enabled);
+	fEditor->SetEditable(enabled);
+	uint32 flags = fEditor->Flags();
+	fEditor->SetFlags(enabled ? flags | B_NAVIGABLE : flags & ~B_NAVIGABLE);
+	if (!enabled && fEditor->IsFocus())
+		fEditor->MakeFocus(false);
+	fEditor->SetViewColor(enabled ? make_color(255, 255, 255) : make_color(240, 240, 240));
+	fEditor->SetLowColor(fEditor->ViewColor());
+	fEditor->Invalidate();
+}
+
+void
+BTextControl::SetLabel(const char* label)
+{
+	BControl::SetLabel(label);
+}
+
+void
+BTextControl::MessageReceived(BMessage* message)
+{
+	BControl::MessageReceived(message);
+}
+
+void
+BTextControl::SetText(const char* text)
+{
+	fEditor->SetText(text);
+}
+
+const char*
+BTextControl::Text() const
+{
+	return fEditor->Text().c_str();
+}
+
+int32
+BTextControl::TextLength() const
+{
+	return (int32)fEditor->Text().size();
+}
+
+void
+BTextControl::SetDivider(float xCoordinate)
+{
+	fDivider = xCoordinate < 0 ? 0 : floorf(xCoordinate);
+	_Layout();
+	Invalidate();
+}
+
+void
+BTextControl::SetAlignment(alignment label, alignment text)
+{
+	fLabelAlign = label;
+	fEditor->SetAlignment(text);
+	Invalidate();
+}
+
+void
+BTextControl::GetAlignment(alignment* label, alignment* text) const
+{
+	if (label)
+		*label = fLabelAlign;
+	if (text)
+		*text = fEditor->Alignment();
+}
+
+void
+BTextControl::SetModificationMessage(BMessage* message)
+{
+	delete fModificationMessage;
+	fModificationMessage = message;
+}
+
+BView*
+BTextControl::TextView() const
+{
+	return fEditor;
+}
+
+void
+BTextControl::Select(int32 start, int32 end)
+{
+	fEditor->Select(start, end);
+}
+
+void
+BTextControl::GetSelection(int32* start, int32* end) const
+{
+	fEditor->GetSelection(start, end);
+}
+
+void
+BTextControl::_Modified()
+{
+	if (fModificationMessage)
+		InvokeNotify(fModificationMessage, B_CONTROL_MODIFIED);
+}
+
+void
+BTextControl::_Entered()
+{
+	if (Message())
+		Invoke();
+}
