@@ -32,6 +32,7 @@ bool (*BPrivate::InterfaceHooks::menuShortcut)(BWindow*, BMenuBar*, BMessage*) =
 bool (*BPrivate::InterfaceHooks::defaultButton)(BWindow*, BButton*, BMessage*) = NULL;
 void (*BPrivate::InterfaceHooks::viewScrolled)(BView*, BPoint) = NULL;
 void (*BPrivate::InterfaceHooks::viewDetached)(BView*) = NULL;
+bool (*BPrivate::InterfaceHooks::inputFilter)(BWindow*, BMessage*) = NULL;
 
 namespace {
 
@@ -1121,6 +1122,20 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 	if (message == NULL)
 		return;
 	bool routed = handler == NULL || handler == this;
+	bool filtered = false;
+	switch (message->what) {
+		case B_MOUSE_DOWN:
+		case B_MOUSE_UP:
+		case B_MOUSE_MOVED:
+		case B_MOUSE_WHEEL_CHANGED:
+		case B_KEY_DOWN:
+		case B_KEY_UP:
+			// While a menu is open it takes the input of every window.
+			filtered = routed && BPrivate::InterfaceHooks::inputFilter
+				&& BPrivate::InterfaceHooks::inputFilter(this, message);
+			break;
+	}
+	if (!filtered)
 	switch (message->what) {
 		case _UPDATE_:
 			_Update();

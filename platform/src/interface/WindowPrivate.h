@@ -32,6 +32,8 @@ struct InterfaceHooks {
 	static void (*viewScrolled)(BView* view, BPoint origin);
 	// A view left its window: the kit drops what it remembered about it.
 	static void (*viewDetached)(BView* view);
+	// Every mouse and key message a window dispatches: true when an open menu took it.
+	static bool (*inputFilter)(BWindow* window, BMessage* message);
 };
 
 // Receives the server's events for one window (on the server thread) and posts them to
