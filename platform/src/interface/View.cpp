@@ -304,6 +304,8 @@ BView::KeyDown(const char* bytes, int32 numBytes)
 			message->FindInt32("modifiers", &modifiers);
 		if (!(modifiers & (B_COMMAND_KEY | B_CONTROL_KEY | B_OPTION_KEY)))
 			WindowPrivate::Navigate(fWindow, this, (modifiers & B_SHIFT_KEY) != 0);
+		else if (modifiers & (B_COMMAND_KEY | B_CONTROL_KEY))
+			WindowPrivate::NavigateJump(fWindow, this, (modifiers & B_SHIFT_KEY) != 0);
 	}
 }
 

@@ -274,7 +274,8 @@ collect_navigable(BView* view, std::vector<BView*>& views)
 	for (BView* child = view->ChildAt(0); child; child = child->NextSibling()) {
 		if (child->IsHidden(NULL))
 			continue;
-		if (child->Flags() & (B_NAVIGABLE | B_NAVIGABLE_JUMP))
+		// Jump groups only gather views; the focus goes to the navigable ones inside.
+		if (child->Flags() & B_NAVIGABLE)
 			views.push_back(child);
 		collect_navigable(child, views);
 	}
@@ -297,6 +298,46 @@ WindowPrivate::Navigate(BWindow* window, BView* from, bool backwards)
 		index = (it - views.begin() + 1) % views.size();
 	if (views[index] != from)
 		views[index]->MakeFocus(true);
+}
+
+static BView*
+jump_group(BView* view)
+{
+	for (BView* parent = view ? view->Parent() : NULL; parent; parent = parent->Parent()) {
+		if (parent->Flags() & B_NAVIGABLE_JUMP)
+			return parent;
+	}
+	return NULL;
+}
+
+void
+WindowPrivate::NavigateJump(BWindow* window, BView* from, bool backwards)
+{
+	std::vector<BView*> views;
+	collect_navigable(window->fTopView, views);
+	if (views.empty())
+		return;
+	auto it = std::find(views.begin(), views.end(), from);
+	size_t start = it == views.end() ? 0 : it - views.begin();
+	BView* group = jump_group(from);
+	// The first view, going the chosen way, that belongs to another group.
+	for (size_t n = 1; n <= views.size(); n++) {
+		size_t index = backwards ? (start + views.size() * 2 - n) % views.size()
+								 : (start + n) % views.size();
+		BView* candidate = views[index];
+		BView* candidateGroup = jump_group(candidate);
+		if (candidateGroup == group)
+			continue;
+		if (backwards) {
+			// Backwards lands on the first view of the group found.
+			while (index > 0 && jump_group(views[index - 1]) == candidateGroup)
+				index--;
+			candidate = views[index];
+		}
+		if (candidate != from)
+			candidate->MakeFocus(true);
+		return;
+	}
 }
 
 void

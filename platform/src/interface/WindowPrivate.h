@@ -71,6 +71,8 @@ public:
 	static void SetFocus(BWindow* window, BView* view);
 	// Moves the focus to the next (or previous) B_NAVIGABLE view after `from`.
 	static void Navigate(BWindow* window, BView* from, bool backwards);
+	// Command-Tab: to the first navigable view of the next B_NAVIGABLE_JUMP group.
+	static void NavigateJump(BWindow* window, BView* from, bool backwards);
 	static void GetMouse(const BWindow* window, BPoint* where, uint32* buttons);
 	// During a MouseDown, the first look at the queued pointer state sees the press itself
 	// (screen coordinates), even if its release is queued already.
