@@ -151,8 +151,7 @@ TEST_F(SafeSave, FullFileSystemLeavesTheOldFile)
 	std::string after = TempFolder::Read(path);
 	std::vector<std::string> names = folder_names(mountPoint);
 	umount(mountPoint.c_str());
-	EXPECT_NE(status, B_OK);
-	EXPECT_TRUE(status == B_DEVICE_FULL || status == B_PARTIAL_WRITE) << status;
+	EXPECT_EQ(status, B_DEVICE_FULL);
 	EXPECT_EQ(after, kOld);
 	EXPECT_EQ(names, std::vector<std::string>{"doc.cpp"});
 }
