@@ -203,7 +203,7 @@ bool
 BDirectory::Contains(const char* path, int32 nodeFlags) const
 {
 	std::string child;
-	if (_Child(path, &child) != B_OK)
+	if (fCStatus != B_OK || _Child(path, &child) != B_OK)
 		return false;
 	struct stat st;
 	if (lstat(child.c_str(), &st) != 0)
@@ -211,7 +211,7 @@ BDirectory::Contains(const char* path, int32 nodeFlags) const
 	if (path[0] == '/') {
 		// An absolute path must lie inside this folder.
 		std::string prefix = strcmp(fPath, "/") == 0 ? std::string("/") : std::string(fPath) + "/";
-		if (fCStatus != B_OK || child.compare(0, prefix.size(), prefix) != 0)
+		if (child.compare(0, prefix.size(), prefix) != 0)
 			return false;
 	}
 	int32 flavor = S_ISDIR(st.st_mode) ? B_DIRECTORY_NODE

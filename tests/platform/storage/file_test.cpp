@@ -205,6 +205,7 @@ TEST(Directory, ListsCreatesAndContains)
 	EXPECT_TRUE(dir.Contains((temp.Path() + "/sub/inner").c_str()));
 	EXPECT_FALSE(dir.Contains("/etc/passwd"));
 	EXPECT_FALSE(dir.Contains("missing"));
+	EXPECT_FALSE(BDirectory().Contains((temp.Path() + "/a.txt").c_str()));
 
 	EXPECT_EQ(dir.FindEntry("link", &entry, true), B_OK);
 	BPath path(&entry);
