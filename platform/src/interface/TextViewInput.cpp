@@ -232,8 +232,11 @@ BTextView::KeyDown(const char* bytes, int32 numBytes)
 				return;
 			}
 			case B_TAB:
-				if (!d.editable)
+				// Read-only views and Control-Tab move the focus instead.
+				if (!d.editable || (modifiers & (B_COMMAND_KEY | B_CONTROL_KEY))) {
+					BView::KeyDown(bytes, numBytes);
 					return;
+				}
 				d.ReplaceSelection("\t", 1, true, B_UNDO_TYPING);
 				return;
 			case B_ESCAPE:
