@@ -142,3 +142,20 @@ TEST_F(LayoutTest, ScrollToSelectionBringsTheLineIntoView)
 	EXPECT_FLOAT_EQ(view->Bounds().top, 0);
 	Unlock();
 }
+
+TEST_F(LayoutTest, AlignmentPlacesEachLine)
+{
+	FixedView(10);
+	SetText("ab\nabcd");
+	Lock();
+	float width = view->TextRect().Width();
+	view->SetAlignment(B_ALIGN_RIGHT);
+	EXPECT_FLOAT_EQ(view->PointAt(0).x, floorf(width - 2 * advance));
+	EXPECT_FLOAT_EQ(view->PointAt(3).x, floorf(width - 4 * advance));
+	EXPECT_EQ(view->OffsetAt(view->PointAt(4) + BPoint(1, 1)), 4);
+	view->SetAlignment(B_ALIGN_CENTER);
+	EXPECT_FLOAT_EQ(view->PointAt(0).x, floorf((width - 2 * advance) / 2));
+	view->SetAlignment(B_ALIGN_LEFT);
+	EXPECT_FLOAT_EQ(view->PointAt(3).x, 0);
+	Unlock();
+}
