@@ -7,6 +7,8 @@
 #include <File.h>
 #include <Message.h>
 #include <Region.h>
+#include <ScrollBar.h>
+#include <ScrollView.h>
 #include <Window.h>
 
 #include "interface/TextViewData.h"
@@ -284,10 +286,49 @@ BTextView::Data::TextChanged()
 	UpdateScrollBars();
 }
 
+float
+BTextView::Data::MaxScrollY()
+{
+	float visible = view->Bounds().Height() + 1;
+	return std::max(0.0f, textRect.top + engine.Wrap().TextHeight() - visible);
+}
+
+// The bars of the scroll view around the view cover the text (only when their figures change,
+// so that typing does not redraw them).
 void
 BTextView::Data::UpdateScrollBars()
 {
-	// Scroll bars come with the scroll view; they follow TextRect() when they exist.
+	BScrollView* scroll = view->ScrollView();
+	if (scroll == NULL)
+		return;
+	BRect bounds = view->Bounds();
+	if (BScrollBar* bar = scroll->ScrollBar(B_VERTICAL)) {
+		float visible = bounds.Height() + 1;
+		float total = textRect.top + engine.Wrap().TextHeight();
+		float max = MaxScrollY();
+		float proportion = total > 0 ? std::min(1.0f, visible / total) : 1.0f;
+		float line = engine.Wrap().DefaultLineHeight();
+		if (max != barMaxY || proportion != barProportionY) {
+			barMaxY = max;
+			barProportionY = proportion;
+			bar->SetRange(0, max);
+			bar->SetProportion(proportion);
+			bar->SetSteps(line, std::max(line, visible - line));
+		}
+	}
+	if (BScrollBar* bar = scroll->ScrollBar(B_HORIZONTAL)) {
+		float visible = bounds.Width() + 1;
+		float total = std::max(textRect.right + 1 + std::max(textRect.left, 0.0f), widest);
+		float max = std::max(0.0f, total - visible);
+		float proportion = total > 0 ? std::min(1.0f, visible / total) : 1.0f;
+		if (max != barMaxX || proportion != barProportionX) {
+			barMaxX = max;
+			barProportionX = proportion;
+			bar->SetRange(0, max);
+			bar->SetProportion(proportion);
+			bar->SetSteps(7, std::max(7.0f, visible / 2));
+		}
+	}
 }
 
 int32
@@ -516,7 +557,7 @@ text_replaced(BTextView* view, BTextView::Data& d, const text_run_array* runs)
 	d.caretOn = true;
 	if (view->Window() != NULL) {
 		BRect bounds = view->Bounds();
-		float bottom = std::max(d.textRect.top + wrap.TextHeight() - bounds.Height(), 0.0f);
+		float bottom = d.MaxScrollY();
 		if (bounds.top > bottom)
 			view->ScrollTo(bounds.left, bottom);
 		view->Invalidate();

@@ -99,6 +99,13 @@ struct BTextView::Data {
 
 	mutable std::string scratch;
 
+	// What the scroll bars were last told; the widest line drawn (for no wrapping).
+	float barMaxY = -1;
+	float barProportionY = -1;
+	float barMaxX = -1;
+	float barProportionX = -1;
+	float widest = 0;
+
 	// Fonts and measuring.
 	uint32 FontIndex(const BFont& font);
 	const BPrivate::TextFontSlot& Slot(uint32 index) const
@@ -134,6 +141,7 @@ struct BTextView::Data {
 	void InvalidateFrom(int32 visual);
 	void TextChanged();
 	void UpdateScrollBars();
+	float MaxScrollY();
 
 	// Caret and units.
 	int32 CharBefore(int32 offset) const;

@@ -158,6 +158,10 @@ BTextView::Draw(BRect updateRect)
 			}
 			p = runEnd;
 		}
+		if (!d.wordWrap && left + x > d.widest) {
+			d.widest = left + x;
+			d.UpdateScrollBars();
+		}
 	}
 
 	// The caret: a line as high as its text line, where typing goes.

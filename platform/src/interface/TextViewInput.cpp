@@ -81,8 +81,7 @@ BTextView::Data::AutoScroll(BPoint where)
 	}
 	if (dx == 0 && dy == 0)
 		return;
-	float maxY = std::max(0.0f, textRect.top + engine.Wrap().TextHeight() - bounds.Height());
-	float y = std::min(std::max(bounds.top + dy, 0.0f), std::max(maxY, bounds.top));
+	float y = std::min(std::max(bounds.top + dy, 0.0f), std::max(MaxScrollY(), bounds.top));
 	float x = std::max(bounds.left + dx, 0.0f);
 	if (x != bounds.left || y != bounds.top)
 		view->ScrollTo(BPoint(floorf(x), floorf(y)));
@@ -155,10 +154,8 @@ BTextView::KeyDown(const char* bytes, int32 numBytes)
 					lines = std::max(1, (int32)(Bounds().Height() / LineHeight(visual)) - 1);
 					float delta = lines * LineHeight(visual);
 					BRect bounds = Bounds();
-					float maxY = std::max(0.0f,
-						d.textRect.top + wrap.TextHeight() - bounds.Height());
 					float y = c == B_PAGE_UP ? std::max(0.0f, bounds.top - delta)
-											 : std::min(maxY, bounds.top + delta);
+											 : std::min(d.MaxScrollY(), bounds.top + delta);
 					if (y != bounds.top && Window() != NULL)
 						ScrollTo(BPoint(bounds.left, y));
 				}
@@ -451,9 +448,7 @@ BTextView::MessageReceived(BMessage* message)
 			message->FindFloat("be:wheel_delta_x", &dx);
 			BRect bounds = Bounds();
 			float step = kWheelLines * LineHeight(LineAt(OffsetAt(bounds.LeftTop())));
-			float maxY = std::max(0.0f,
-				d.textRect.top + d.engine.Wrap().TextHeight() - bounds.Height());
-			float y = std::min(std::max(bounds.top + dy * step, 0.0f), std::max(maxY, 0.0f));
+			float y = std::min(std::max(bounds.top + dy * step, 0.0f), d.MaxScrollY());
 			float x = d.wordWrap ? bounds.left : std::max(bounds.left + dx * step, 0.0f);
 			if (y != bounds.top || x != bounds.left)
 				ScrollTo(BPoint(floorf(x), floorf(y)));

@@ -1,0 +1,81 @@
+// Inside a scroll view: the bars cover the text and follow it as it grows, and moving a bar
+// scrolls the view.
+#include "TextViewTest.h"
+
+#include <ScrollBar.h>
+#include <ScrollView.h>
+
+#include "interface/WindowPrivate.h"
+
+using namespace BPrivate;
+
+namespace {
+
+class ScrollTest : public TextViewTest {
+protected:
+	void SetUp() override
+	{
+		TextViewTest::SetUp();
+		Lock();
+		view->RemoveSelf();
+		view->ResizeTo(300, 200);
+		scroll = new BScrollView("scroll", view, B_FOLLOW_ALL_SIDES, 0, true, true);
+		window->AddChild(scroll);
+		view->MakeFocus(true);
+		Unlock();
+		Idle();
+	}
+
+	BScrollView* scroll = nullptr;
+};
+
+} // namespace
+
+TEST_F(ScrollTest, BarsCoverTheTextAndScrollTheView)
+{
+	std::string text;
+	for (int i = 0; i < 100; i++)
+		text += "line " + std::to_string(i) + "\n";
+	SetText(text);
+	Lock();
+	BScrollBar* bar = scroll->ScrollBar(B_VERTICAL);
+	ASSERT_NE(bar, nullptr);
+	float lineHeight = view->LineHeight(0);
+	float textHeight = 101 * lineHeight;
+	float min, max;
+	bar->GetRange(&min, &max);
+	EXPECT_FLOAT_EQ(min, 0);
+	EXPECT_FLOAT_EQ(max, textHeight - 201);
+	EXPECT_FLOAT_EQ(bar->Proportion(), 201 / textHeight);
+	float small, large;
+	bar->GetSteps(&small, &large);
+	EXPECT_FLOAT_EQ(small, lineHeight);
+
+	// The bar moves the view.
+	bar->SetValue(150);
+	EXPECT_FLOAT_EQ(view->Bounds().top, 150);
+
+	// The view moves itself (the caret went to the end): the bar follows.
+	view->Select(view->TextLength(), view->TextLength());
+	view->ScrollToSelection();
+	EXPECT_FLOAT_EQ(bar->Value(), view->Bounds().top);
+	EXPECT_FLOAT_EQ(bar->Value(), max);
+	Unlock();
+
+	// More lines: a longer range, a smaller thumb.
+	Type("\n\n\n");
+	Lock();
+	bar->GetRange(&min, &max);
+	EXPECT_FLOAT_EQ(max, textHeight + 3 * lineHeight - 201);
+	EXPECT_FLOAT_EQ(bar->Value(), max);
+	Unlock();
+
+	// A short text fits: nothing to scroll.
+	SetText("short");
+	Lock();
+	bar->GetRange(&min, &max);
+	EXPECT_FLOAT_EQ(max, 0);
+	EXPECT_FLOAT_EQ(bar->Proportion(), 1);
+	EXPECT_FLOAT_EQ(view->Bounds().top, 0);
+	Unlock();
+}
