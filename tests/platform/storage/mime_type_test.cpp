@@ -1,3 +1,4 @@
+#include <Application.h>
 #include <Bitmap.h>
 #include <Message.h>
 #include <MimeType.h>
@@ -9,6 +10,7 @@
 
 #include <string>
 
+#include "app/DesktopEntry.h"
 #include "platform/storage/TempFolder.h"
 
 namespace {
@@ -147,6 +149,35 @@ TEST_F(MimeTypeTest, RegisteredTypeIsSeenByTheDesktopsTools)
 	EXPECT_FALSE(exists(compiled));
 	EXPECT_EQ(type.Delete(), B_ENTRY_NOT_FOUND);
 	EXPECT_EQ(BMimeType(kProjectType).GetShortDescription(text), B_ENTRY_NOT_FOUND);
+}
+
+TEST_F(MimeTypeTest, RunningApplicationGetsADesktopEntryOfItsOwn)
+{
+	const char signature[] = "application/x-vnd.Kelm-MimeSelf";
+	BApplication app(signature);
+	ASSERT_EQ(app.InitCheck(), B_OK);
+	BMimeType type("application/x-vnd.Kelm-SelfDocument");
+	EXPECT_EQ(type.SetPreferredApp(signature), B_OK);
+
+	BPrivate::DesktopEntry entry;
+	ASSERT_TRUE(BPrivate::find_desktop_entry_for_signature(signature, &entry));
+	EXPECT_EQ(entry.path, fDataHome + "/applications/x-vnd.Kelm-MimeSelf.desktop");
+	std::vector<std::vector<std::string>> commands;
+	ASSERT_EQ(BPrivate::expand_exec_line(entry, {"/tmp/a b.txt"}, &commands), B_OK);
+	ASSERT_EQ(commands.size(), 1u);
+	char self[B_PATH_NAME_LENGTH] = {};
+	ASSERT_GT(readlink("/proc/self/exe", self, sizeof(self) - 1), 0);
+	EXPECT_EQ(commands[0], (std::vector<std::string>{self, "/tmp/a b.txt"}));
+
+	std::string output;
+	ASSERT_EQ(run_program({"xdg-mime", "query", "default", type.Type()}, &output), 0) << output;
+	EXPECT_EQ(trimmed(output), "x-vnd.Kelm-MimeSelf.desktop");
+	// A second type joins the same entry.
+	EXPECT_EQ(BMimeType("text/x-kelm-other").SetPreferredApp(signature), B_OK);
+	EXPECT_NE(TempFolder::Read(entry.path).find(
+				  "MimeType=application/x-vnd.Kelm-SelfDocument;text/x-kelm-other;"),
+		std::string::npos)
+		<< TempFolder::Read(entry.path);
 }
 
 TEST_F(MimeTypeTest, SystemTypesAndBadInput)
