@@ -13,6 +13,12 @@ struct EditCase {
 	const char* expected;
 };
 
+// Names the case in test listings instead of dumping its bytes (which hold addresses).
+void PrintTo(const EditCase& c, std::ostream* out)
+{
+	*out << c.label;
+}
+
 class StringEdit : public testing::TestWithParam<EditCase> {};
 
 TEST_P(StringEdit, ProducesExpectedText)
