@@ -1553,6 +1553,7 @@ BPrivate::WindowSink::HandleServerEvent(const ServerEvent& event)
 	}
 	if (message.HasInt32("modifiers"))
 		data->lastModifiers = event.modifiers;
+	data->serverMessages++;
 	// Aimed at the window itself, which routes input to its views.
 	window->PostMessage(&message, window);
 }

@@ -237,6 +237,12 @@ WindowPrivate::TakeMouseDownState(BWindow* window, BPoint* screenWhere, uint32* 
 	return true;
 }
 
+uint64
+WindowPrivate::ServerMessages(BWindow* window)
+{
+	return window->fData->serverMessages;
+}
+
 bool
 WindowPrivate::IsBusy(BWindow* window)
 {
@@ -377,6 +383,21 @@ void
 set_headless_screen_size(int32 width, int32 height)
 {
 	HeadlessBackend::SetScreenSize(width, height);
+}
+
+int32
+headless_stack_position(BWindow* window)
+{
+	DisplayServer* server = DisplayServer::Get();
+	if (server == NULL)
+		return -1;
+	std::vector<int32> order = server->Stacking();
+	int32 id = WindowPrivate::NativeId(window);
+	for (size_t i = 0; i < order.size(); i++) {
+		if (order[i] == id)
+			return (int32)i;
+	}
+	return -1;
 }
 
 int32
@@ -600,6 +621,7 @@ wait_for_idle(BWindow* window, bigtime_t timeout)
 	sem_id sem = create_sem(0, "idle probe");
 	bool idle = false;
 	while (system_time() < deadline) {
+		uint64 delivered = WindowPrivate::ServerMessages(window);
 		// Input already injected reaches the window's queue first.
 		server->Sync();
 		BMessage probe('_IDP');
@@ -614,8 +636,11 @@ wait_for_idle(BWindow* window, bigtime_t timeout)
 		window->Unlock();
 		if (busy)
 			continue;
-		// And the last frame is on screen.
+		// And the last frame is on screen; what that brought (activation when a window
+		// appears) needs another round.
 		server->Sync();
+		if (WindowPrivate::ServerMessages(window) != delivered)
+			continue;
 		idle = true;
 		break;
 	}

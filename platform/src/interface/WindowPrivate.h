@@ -79,6 +79,7 @@ public:
 	static bool TakeMouseDownState(BWindow* window, BPoint* screenWhere, uint32* buttons);
 	// The last idle probe found an update or messages still to come.
 	static bool IsBusy(BWindow* window);
+	static uint64 ServerMessages(BWindow* window);
 };
 
 // Every BWindow, for BApplication::CountWindows()/WindowAt() and quitting.
@@ -122,6 +123,9 @@ status_t inject_close(BWindow* window);
 status_t inject_file_drop(BWindow* window, BPoint where, const char* path);
 // The cursor shape the headless screen shows (server/Backend.h cursor_shape).
 int32 headless_cursor_shape();
+// Where the window is in the headless stacking order (0 at the back), or -1 when it is not
+// on screen.
+int32 headless_stack_position(BWindow* window);
 void set_headless_screen_size(int32 width, int32 height);
 
 } // namespace BPrivate
@@ -152,6 +156,7 @@ struct BWindow::Data {
 	bool updatePending = false;
 	bool flushPending = false;
 	bool probeBusy = false; // what the last idle probe found
+	std::atomic<uint64> serverMessages{0}; // posted by the sink so far
 	bool inUpdate = false;
 	BRegion updateRegion; // while an update runs
 	int32 updatesDisabled = 0;

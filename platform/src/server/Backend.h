@@ -88,6 +88,8 @@ public:
 	virtual void ResizeWindow(int32 id, int32 width, int32 height) = 0;
 	virtual void SetTitle(int32 id, const char* title) = 0;
 	virtual void ActivateWindow(int32 id) = 0;
+	// Brings the window to the front without giving it the keyboard.
+	virtual void RaiseWindow(int32 id) = 0;
 	// Ties a modal or floating window to the window it belongs above (-1: none).
 	virtual void SetWindowParent(int32 id, int32 parent) = 0;
 	virtual void SetSizeLimits(int32 id, int32 minW, int32 minH, int32 maxW, int32 maxH) = 0;

@@ -284,8 +284,6 @@ DisplayServer::_Deliver(std::vector<ServerEvent>& events)
 					int32 modal = _BlockingModal(event.window);
 					if (modal >= 0)
 						fBackend->ActivateWindow(modal);
-					else if (record.spec.role == kRoleNormal)
-						_RestackFloating();
 				} else if (fActive == event.window) {
 					fActive = -1;
 				}
@@ -305,10 +303,15 @@ DisplayServer::_Deliver(std::vector<ServerEvent>& events)
 			std::lock_guard<std::mutex> pointerLock(fPointerLock);
 			fModifiers = event.modifiers;
 		}
-		if (event.type == kEventMouseDown && !fHeadless && event.window != fActive
-			&& record.spec.role != kRoleMenu && _BlockingModal(event.window) < 0) {
-			// Click to focus, also where no window manager does it (a bare X server).
-			fBackend->ActivateWindow(event.window);
+		if (event.type == kEventMouseDown && record.spec.role != kRoleMenu
+			&& _BlockingModal(event.window) < 0) {
+			// Click to focus, also where no window manager does it (a bare X server); the
+			// headless backend has raised and activated the window already.
+			bool raised = fHeadless || event.window != fActive;
+			if (!fHeadless && event.window != fActive)
+				fBackend->ActivateWindow(event.window);
+			if (raised && record.spec.role == kRoleNormal)
+				_RestackFloating();
 		}
 		if (is_input(event.type) || event.type == kEventModifiersChanged) {
 			int32 modal = _BlockingModal(event.window);
@@ -351,20 +354,12 @@ DisplayServer::_ActivateNext(int32 leaving)
 void
 DisplayServer::_RestackFloating()
 {
-	// Floating windows belong above the app's other windows; raising them after a normal
-	// window comes forward keeps them there. The normal window keeps the focus.
-	if (fHeadless)
-		return;
-	int32 active = fActive;
-	bool raised = false;
+	// Floating windows belong above the app's other windows: after a normal window comes
+	// forward they are raised again, leaving the keyboard where it is.
 	for (auto& entry : fRecords) {
-		if (entry.second.visible && entry.second.spec.role == kRoleFloating) {
-			fBackend->ShowWindow(entry.first, true);
-			raised = true;
-		}
+		if (entry.second.visible && entry.second.spec.role == kRoleFloating)
+			fBackend->RaiseWindow(entry.first);
 	}
-	if (raised && active >= 0)
-		fBackend->ActivateWindow(active);
 }
 
 std::shared_ptr<DisplayServer::Frame>
@@ -440,8 +435,13 @@ DisplayServer::ShowWindow(int32 id, bool show)
 		if (parent >= 0)
 			fBackend->SetWindowParent(id, parent);
 		fBackend->ShowWindow(id, show);
-		if (show)
+		if (show) {
 			_Present(id, true);
+			std::lock_guard<std::recursive_mutex> lock(fRecordsLock);
+			auto it = fRecords.find(id);
+			if (it != fRecords.end() && it->second.spec.role == kRoleNormal)
+				_RestackFloating();
+		}
 		else if (fActive == id)
 			_ActivateNext(id);
 	});
@@ -680,6 +680,17 @@ DisplayServer::GetScreenSize(int32& width, int32& height)
 	width = 1280;
 	height = 1024;
 	_Call([&] { fBackend->GetScreenSize(width, height); });
+}
+
+std::vector<int32>
+DisplayServer::Stacking()
+{
+	std::vector<int32> order;
+	_Call([&] {
+		if (fHeadless)
+			order = static_cast<HeadlessBackend*>(fBackend)->Stacking();
+	});
+	return order;
 }
 
 int32

@@ -70,6 +70,8 @@ public:
 	void GetScreenSize(int32& width, int32& height);
 	int32 CursorShape();
 
+	// Headless: the visible windows from back to front.
+	std::vector<int32> Stacking();
 	// The window that has the input focus, or -1.
 	int32 ActiveWindow();
 	// Where the pointer was last seen, in screen coordinates, and the buttons held; false

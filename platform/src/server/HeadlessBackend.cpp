@@ -76,9 +76,11 @@ HeadlessBackend::WaitEvents(bigtime_t timeout, std::vector<ServerEvent>& events)
 			continue;
 		switch (e.type) {
 			case kEventMouseDown:
-				// Click to focus, as window managers do.
-				if (fActive != e.window && it->second.spec.role != kRoleMenu)
+				// Click to focus and raise, as window managers do.
+				if (fActive != e.window && it->second.spec.role != kRoleMenu) {
+					RaiseWindow(e.window);
 					_Activate(e.window, events);
+				}
 				break;
 			case kEventMoved:
 				it->second.spec.x = (int32)e.x;
@@ -229,6 +231,27 @@ HeadlessBackend::ActivateWindow(int32 id)
 	fStacking.erase(std::remove(fStacking.begin(), fStacking.end(), id), fStacking.end());
 	fStacking.push_back(id);
 	_Activate(id, fPending);
+}
+
+void
+HeadlessBackend::RaiseWindow(int32 id)
+{
+	if (fWindows.find(id) == fWindows.end())
+		return;
+	fStacking.erase(std::remove(fStacking.begin(), fStacking.end(), id), fStacking.end());
+	fStacking.push_back(id);
+}
+
+std::vector<int32>
+HeadlessBackend::Stacking() const
+{
+	std::vector<int32> visible;
+	for (int32 id : fStacking) {
+		auto it = fWindows.find(id);
+		if (it != fWindows.end() && it->second.visible)
+			visible.push_back(id);
+	}
+	return visible;
 }
 
 void

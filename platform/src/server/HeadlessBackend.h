@@ -32,6 +32,7 @@ public:
 	void ResizeWindow(int32 id, int32 width, int32 height) override;
 	void SetTitle(int32 id, const char* title) override;
 	void ActivateWindow(int32 id) override;
+	void RaiseWindow(int32 id) override;
 	void SetWindowParent(int32 id, int32 parent) override;
 	void SetSizeLimits(int32 id, int32 minW, int32 minH, int32 maxW, int32 maxH) override;
 
@@ -47,6 +48,8 @@ public:
 	void Inject(const ServerEvent& event);
 
 	int32 CursorShape() const { return fCursor; }
+	// Back to front, visible windows only.
+	std::vector<int32> Stacking() const;
 	static void SetScreenSize(int32 width, int32 height);
 
 private:

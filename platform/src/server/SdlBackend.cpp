@@ -359,6 +359,18 @@ SdlBackend::ActivateWindow(int32 id)
 }
 
 void
+SdlBackend::RaiseWindow(int32 id)
+{
+	SDL_Window* window = _Window(id);
+	if (window == nullptr || !(SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN))
+		return;
+	SDL_Window* focus = SDL_GetKeyboardFocus();
+	SDL_RaiseWindow(window);
+	if (focus && focus != window)
+		SDL_SetWindowInputFocus(focus);
+}
+
+void
 SdlBackend::SetWindowParent(int32 id, int32 parent)
 {
 	SDL_Window* window = _Window(id);

@@ -33,6 +33,7 @@ public:
 	void ResizeWindow(int32 id, int32 width, int32 height) override;
 	void SetTitle(int32 id, const char* title) override;
 	void ActivateWindow(int32 id) override;
+	void RaiseWindow(int32 id) override;
 	void SetWindowParent(int32 id, int32 parent) override;
 	void SetSizeLimits(int32 id, int32 minW, int32 minH, int32 maxW, int32 maxH) override;
 

@@ -66,3 +66,32 @@ TEST_F(WindowModalTest, ShowingAndClickingActivatesWindows)
 	EXPECT_TRUE(first->IsActive());
 	EXPECT_FALSE(second->IsActive());
 }
+
+TEST_F(WindowModalTest, FloatingWindowStaysAboveTheApplicationsWindows)
+{
+	BWindow* first = NewWindow(99, 99);
+	first->Show();
+	Idle(first);
+	BWindow* floating = Track(new BWindow(BRect(50, 50, 149, 99), "palette",
+		B_FLOATING_WINDOW, 0));
+	floating->Show();
+	Idle(floating);
+	BWindow* second = NewWindow(99, 99);
+	second->Show();
+	Idle(second);
+	EXPECT_TRUE(floating->IsFloating());
+	EXPECT_GT(headless_stack_position(floating), headless_stack_position(second));
+
+	// Clicking a window brings it forward, still under the floating one.
+	inject_mouse_down(first, BPoint(5, 5));
+	inject_mouse_up(first, BPoint(5, 5));
+	Idle(first);
+	EXPECT_TRUE(first->IsActive());
+	EXPECT_GT(headless_stack_position(first), headless_stack_position(second));
+	EXPECT_GT(headless_stack_position(floating), headless_stack_position(first));
+	ASSERT_TRUE(floating->Lock());
+	floating->Hide();
+	floating->Unlock();
+	Idle(floating);
+	EXPECT_EQ(headless_stack_position(floating), -1);
+}
