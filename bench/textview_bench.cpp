@@ -280,6 +280,24 @@ BM_TypedCharacterToFrame_C50MB(benchmark::State& state)
 	std::sort(times.begin(), times.end());
 	state.counters["p99_ms"] = times[times.size() * 99 / 100];
 
+	// A jump a quarter of the text away, a pause as a user makes before typing (a pulse moves
+	// the gap meanwhile), then one key.
+	editor.window->Lock();
+	int32 far = editor.view->OffsetAt(editor.view->CountLines() / 4);
+	editor.view->Select(far, far);
+	editor.view->ScrollToSelection();
+	editor.window->Unlock();
+	BPrivate::wait_for_idle(editor.window);
+	snooze(1200000);
+	BPrivate::wait_for_idle(editor.window);
+	uint64 frames = BPrivate::presented_frames(editor.window);
+	bigtime_t typedAt = system_time();
+	BPrivate::inject_key_down(editor.window, "y", 0x3c);
+	BPrivate::wait_for_present(editor.window, frames, 5000000);
+	state.counters["first_after_pause_ms"] = (system_time() - typedAt) / 1000.0;
+	BPrivate::inject_key_up(editor.window, "y", 0x3c);
+	BPrivate::wait_for_idle(editor.window);
+
 	// Line numbers for a status line: neither call walks the text.
 	editor.window->Lock();
 	bigtime_t start = system_time();

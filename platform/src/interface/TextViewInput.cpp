@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <math.h>
+#include <stdlib.h>
 #include <string.h>
 
 using namespace BPrivate;
@@ -18,6 +19,7 @@ namespace {
 
 const bigtime_t kTrackingPulse = 40000; // auto-scroll steps while the mouse is held outside
 const float kWheelLines = 3;
+const int32 kIdleGapDistance = 256 * 1024;
 
 uint32
 current_modifiers(BWindow* window, int32* rawChar = NULL)
@@ -376,7 +378,14 @@ BTextView::Pulse()
 		}
 		return;
 	}
-	if (!IsFocus() || !d.active || !d.editable || d.selStart != d.selEnd)
+	if (!IsFocus() || !d.active || !d.editable)
+		return;
+	// Typing is likely where the caret went: move the buffer's gap there now, while idle,
+	// rather than on the next keystroke (tens of megabytes may lie in between).
+	const TextBuffer& buffer = d.engine.Buffer();
+	if (abs(buffer.GapStart() - d.selStart) > kIdleGapDistance)
+		buffer.MoveGapTo(d.selStart);
+	if (d.selStart != d.selEnd)
 		return;
 	d.caretOn = !d.caretOn;
 	float height = 0;

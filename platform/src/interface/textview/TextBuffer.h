@@ -56,6 +56,13 @@ public:
 	// The range made contiguous in place (moves the gap out of it).
 	const char* RangePointer(int32 offset, int32 length) const;
 
+	// Parks the gap at offset, so that the next edit there moves nothing (for idle time).
+	void MoveGapTo(int32 offset) const
+	{
+		if (offset >= 0 && offset <= fLength)
+			_MoveGap(offset);
+	}
+
 	size_t MemoryUsage() const { return fCapacity; }
 	int32 GapStart() const { return fGapStart; }
 
