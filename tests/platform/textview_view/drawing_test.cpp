@@ -2,6 +2,8 @@
 // pulses, stray bytes as boxes. Also leaves PNGs of a view holding C++ source for people.
 #include "TextViewTest.h"
 
+#include <ScrollView.h>
+
 #include "interface/WindowPrivate.h"
 
 #include <string>
@@ -141,4 +143,33 @@ TEST_F(DrawingTest, StrayBytesAreBoxedAndTextIsDrawn)
 	for (int32 x = 2; x < (int32)box.x; x++)
 		ink += DarkInColumn(x, 2, (int32)height);
 	EXPECT_GT(ink, 5);
+}
+
+TEST_F(DrawingTest, WrappedTextInAScrollView)
+{
+	// As an editor window holds it: a scroll view with both bars, wrapping at 40 columns.
+	BFont font(be_fixed_font);
+	font.SetSize(12);
+	float width = font.StringWidth("M") * 40 + 1;
+	NewView(BRect(0, 0, width, 1), BRect(0, 0, 360, 260));
+	Lock();
+	view->RemoveSelf();
+	BScrollView* scroll = new BScrollView("scroll", view, B_FOLLOW_ALL_SIDES, 0, true, true);
+	window->AddChild(scroll);
+	view->SetStylable(true);
+	view->SetFontAndColor(&font);
+	std::string text(kSource);
+	text.insert(text.find("// A window"), "// This comment is long enough to wrap at forty columns, twice.\n");
+	view->SetText(text.c_str());
+	view->MakeFocus(true);
+	view->Select(text.find("long"), text.find("long") + 4);
+	Unlock();
+	Idle();
+	Lock();
+	int32 wrapped = view->LineAt((int32)text.find("forty"));
+	EXPECT_EQ(wrapped, view->LineAt((int32)text.find("// This")) + 1);
+	EXPECT_FLOAT_EQ(view->PointAt(view->OffsetAt(wrapped)).x, 0);
+	Unlock();
+	std::string path = std::string(KELM_BUILD_DIR) + "/textview_source_wrapped.png";
+	EXPECT_EQ(save_window_png(window, path.c_str()), B_OK);
 }
