@@ -8,6 +8,7 @@
 #include "app/Commands.h"
 #include "app/Globals.h"
 #include "app/ProjectFile.h"
+#include "app/windows/AboutWindow.h"
 #include "app/windows/KelmSplashScreen.h"
 #include "editor/KelmWindow.h"
 #include "settings/SettingsStore.h"
@@ -105,7 +106,17 @@ void KelmApp::RefsReceived(BMessage* message)
 
 void KelmApp::AboutRequested()
 {
-	BApplication::AboutRequested();
+	AboutWindow* about = new AboutWindow("About");
+	about->SetApplicationName("Kelm Development Studio");
+	about->SetVersionNumber("V.0.0.2 Pre RC2");
+	about->SetCopyrightString("Copyright \xc2\xa9 2026 The Kelm authors");
+	about->SetText("Design\tThe Kelm team\n"
+	               "Editor\tThe Kelm team\n"
+	               "Platform\tThe Kelm team\n"
+	               "\n"
+	               "Tell us what works for you and what does not: "
+	               "every note helps the next version.");
+	about->Show();
 }
 
 void KelmApp::NewWindow(entry_ref* ref)

@@ -42,9 +42,9 @@ BStringView::Draw(BRect)
 		x = floorf((bounds.Width() + 1 - width) / 2);
 	else if (fAlign == B_ALIGN_RIGHT)
 		x = bounds.right - width;
-	// The text sits on a baseline centred for the font in the view's height.
-	float textHeight = ceilf(fh.ascent) + ceilf(fh.descent);
-	float y = floorf(bounds.top + (bounds.Height() + 1 - textHeight) / 2 + ceilf(fh.ascent)) - 1;
+	// The string is drawn at the bottom of the frame: its descent rests on the bottom edge, so
+	// views of different fonts line up by moving them by their descents' difference.
+	float y = bounds.bottom - fh.descent;
 	DrawString(fText, BPoint(x, y));
 }
 

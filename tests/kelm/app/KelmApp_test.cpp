@@ -11,11 +11,13 @@
 #include <Entry.h>
 #include <Message.h>
 #include <OS.h>
+#include <StringView.h>
 #include <Window.h>
 
 #include "app/Commands.h"
 #include "app/Globals.h"
 #include "app/KelmApp.h"
+#include "interface/WindowPrivate.h"
 #include "kelm/TempHome.h"
 
 namespace {
@@ -278,6 +280,39 @@ TEST_F(KelmAppTest, AppliedSettingsReachTheFileAtTheEnd)
 	});
 	EXPECT_EQ(status, 0);
 	EXPECT_EQ(Read(PrefsPath()), flat);
+}
+
+// Help > About!: a new About box each time, filled with the program's name and version; a
+// picture of it is left in the build folder for people to look at.
+TEST_F(KelmAppTest, AboutBoxOnEveryRequest)
+{
+	std::string picture = std::string(KELM_BUILD_DIR) + "/kelm_about.png";
+	int status = Run({}, [&](KelmApp* app) {
+		if (!WaitFor([&] { return Windows(app) == 1; }))
+			return false;
+		app->PostMessage(B_ABOUT_REQUESTED);
+		app->PostMessage(B_ABOUT_REQUESTED);
+		if (!WaitFor([&] { return Windows(app) == 3; }))
+			return false;
+		std::vector<std::string> titles = Titles(app);
+		if (!app->Lock())
+			return false;
+		BWindow* about = app->WindowAt(2);
+		app->Unlock();
+		bool ok = titles == std::vector<std::string>{"Untitled - 1", "About", "About"};
+		if (about->Lock()) {
+			BStringView* name = dynamic_cast<BStringView*>(about->FindView("applicationNameSV"));
+			BStringView* version = dynamic_cast<BStringView*>(about->FindView("versionNumberSV"));
+			ok = ok && name != NULL && strcmp(name->Text(), "Kelm Development Studio") == 0 &&
+			     version != NULL && strcmp(version->Text(), "V.0.0.2 Pre RC2") == 0;
+			about->Unlock();
+		}
+		ok = ok && BPrivate::wait_for_idle(about) &&
+		     BPrivate::save_window_png(about, picture.c_str()) == B_OK;
+		app->PostMessage(B_QUIT_REQUESTED);
+		return ok;
+	});
+	EXPECT_EQ(status, 0);
 }
 
 } // namespace
