@@ -405,8 +405,12 @@ BTextView::Data::ReplaceSelection(const char* bytes, int32 length, bool typingKe
 	int32 to = selEnd;
 	if (maxBytes < INT32_MAX) {
 		int32 room = maxBytes - (engine.Length() - (to - from));
-		if (room < length)
+		if (room < length) {
+			// Whole characters only.
 			length = std::max(room, 0);
+			while (length > 0 && ((uint8)bytes[length] & 0xc0) == 0x80)
+				length--;
+		}
 	}
 	if (from == to && length == 0)
 		return;
@@ -505,7 +509,10 @@ BTextView::AttachedToWindow()
 void
 BTextView::DetachedFromWindow()
 {
-	fData->tracking = false;
+	Data& d = *fData;
+	if (d.tracking && Window() != NULL && d.savedPulseRate > 0)
+		Window()->SetPulseRate(d.savedPulseRate);
+	d.tracking = false;
 	BView::DetachedFromWindow();
 }
 

@@ -226,6 +226,12 @@ TEST_F(HookTest, ReadOnlyAndLimitedViews)
 	Unlock();
 	Type("qxyz");
 	EXPECT_EQ(Text(), "abcxy");
+	// A character that does not fit whole is not cut in two.
+	Lock();
+	view->SetMaxBytes(6);
+	Unlock();
+	Type("\xC3\xA9");
+	EXPECT_EQ(Text(), "abcxy");
 	Lock();
 	view->AllowChar('q');
 	view->SetMaxBytes(INT32_MAX);
