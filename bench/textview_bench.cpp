@@ -26,8 +26,7 @@ namespace {
 const char* kCPath = "/tmp/textview_bench_c.c";
 const char* kLongPath = "/tmp/textview_bench_long.txt";
 
-std::string
-make_c_text()
+std::string make_c_text()
 {
 	std::mt19937 random(7);
 	std::string text;
@@ -45,7 +44,7 @@ make_c_text()
 			length = snprintf(line, sizeof(line), "\n");
 		else if (kind < 12) {
 			length = snprintf(line, sizeof(line), "static int function_%d(struct state_%d* s)\n{\n",
-				a, b);
+			                  a, b);
 			depth = 1;
 		} else if (kind < 16 && depth > 0) {
 			depth--;
@@ -54,27 +53,28 @@ make_c_text()
 			length = snprintf(line, sizeof(line), "#include <module_%d/header_%d.h>\n", a, b);
 		else if (kind < 45)
 			length = snprintf(line, sizeof(line), "%sint value_%d = compute_%d(s, %d);\n", indent,
-				a, b, a + b);
+			                  a, b, a + b);
 		else if (kind < 60) {
 			length = snprintf(line, sizeof(line), "%sif (entry_%d->count > %d) {\n", indent, a, b);
 			depth = std::min(depth + 1, 2);
 		} else if (kind < 80)
 			length = snprintf(line, sizeof(line), "%sresult += table[%d] * factor_%d - offset;\n",
-				indent, b, a);
+			                  indent, b, a);
 		else if (kind < 95)
-			length = snprintf(line, sizeof(line),
-				"%s// Keeps cache %d warm while loader %d walks the registered modules.\n", indent,
-				a, b);
+			length =
+			    snprintf(line, sizeof(line),
+			             "%s// Keeps cache %d warm while loader %d walks the registered modules.\n",
+			             indent, a, b);
 		else
 			length = snprintf(line, sizeof(line),
-				"%sputs(\"the quick brown fox jumps over the lazy dog %d times\");\n", indent, a);
+			                  "%sputs(\"the quick brown fox jumps over the lazy dog %d times\");\n",
+			                  indent, a);
 		text.append(line, length);
 	}
 	return text;
 }
 
-std::string
-make_long_line_text()
+std::string make_long_line_text()
 {
 	std::mt19937 random(8);
 	std::string text;
@@ -95,8 +95,7 @@ make_long_line_text()
 	return text;
 }
 
-void
-write_file(const char* path, const std::string& text)
+void write_file(const char* path, const std::string& text)
 {
 	FILE* file = fopen(path, "wb");
 	if (file == NULL)
@@ -105,7 +104,8 @@ write_file(const char* path, const std::string& text)
 	fclose(file);
 }
 
-struct Inputs {
+struct Inputs
+{
 	off_t cSize = 0;
 	off_t longSize = 0;
 
@@ -120,23 +120,22 @@ struct Inputs {
 	}
 };
 
-Inputs&
-inputs()
+Inputs& inputs()
 {
 	static Inputs theInputs;
 	return theInputs;
 }
 
 // Heap bytes in use (small blocks and mapped ones), whatever the allocator keeps cached.
-size_t
-heap_bytes()
+size_t heap_bytes()
 {
 	struct mallinfo2 info = mallinfo2();
 	return info.uordblks + info.hblkhd;
 }
 
 // An editor window: an 800 x 600 view wrapping at 80 columns of the fixed font.
-struct Editor {
+struct Editor
+{
 	BWindow* window;
 	BTextView* view;
 
@@ -148,7 +147,7 @@ struct Editor {
 		font.SetSize(12);
 		float width = font.StringWidth("M") * 80 + 1;
 		view = new BTextView(window->Bounds(), "text", BRect(0, 0, width, 10), B_FOLLOW_ALL,
-			B_WILL_DRAW | B_NAVIGABLE);
+		                     B_WILL_DRAW | B_NAVIGABLE);
 		window->AddChild(view);
 		window->Lock();
 		view->SetStylable(true);
@@ -167,8 +166,7 @@ struct Editor {
 	}
 
 	// Runs change with the window locked and waits for the frame that shows it.
-	template <typename F>
-	bigtime_t Timed(F change)
+	template <typename F> bigtime_t Timed(F change)
 	{
 		uint64 frames = BPrivate::presented_frames(window);
 		bigtime_t start = system_time();
@@ -189,8 +187,7 @@ struct Editor {
 	}
 };
 
-double
-median(std::vector<double> values)
+double median(std::vector<double> values)
 {
 	if (values.empty())
 		return 0;
@@ -198,8 +195,7 @@ median(std::vector<double> values)
 	return values[values.size() / 2];
 }
 
-void
-load_benchmark(benchmark::State& state, const char* path, off_t size)
+void load_benchmark(benchmark::State& state, const char* path, off_t size)
 {
 	Editor editor;
 	std::vector<double> times;
@@ -224,24 +220,25 @@ load_benchmark(benchmark::State& state, const char* path, off_t size)
 	editor.window->Unlock();
 }
 
-void
-BM_LoadAndFirstScreen_C50MB(benchmark::State& state)
+void BM_LoadAndFirstScreen_C50MB(benchmark::State& state)
 {
 	load_benchmark(state, kCPath, inputs().cSize);
 }
-BENCHMARK(BM_LoadAndFirstScreen_C50MB)->UseManualTime()->Unit(benchmark::kMillisecond)
-	->Iterations(5);
+BENCHMARK(BM_LoadAndFirstScreen_C50MB)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
-void
-BM_LoadAndFirstScreen_LongLines5MB(benchmark::State& state)
+void BM_LoadAndFirstScreen_LongLines5MB(benchmark::State& state)
 {
 	load_benchmark(state, kLongPath, inputs().longSize);
 }
-BENCHMARK(BM_LoadAndFirstScreen_LongLines5MB)->UseManualTime()->Unit(benchmark::kMillisecond)
-	->Iterations(5);
+BENCHMARK(BM_LoadAndFirstScreen_LongLines5MB)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
-void
-BM_TypedCharacterToFrame_C50MB(benchmark::State& state)
+void BM_TypedCharacterToFrame_C50MB(benchmark::State& state)
 {
 	Editor editor;
 	editor.Load(kCPath, inputs().cSize);
@@ -308,11 +305,12 @@ BM_TypedCharacterToFrame_C50MB(benchmark::State& state)
 	editor.window->Unlock();
 	benchmark::DoNotOptimize(sum);
 }
-BENCHMARK(BM_TypedCharacterToFrame_C50MB)->UseManualTime()->Unit(benchmark::kMillisecond)
-	->Iterations(300);
+BENCHMARK(BM_TypedCharacterToFrame_C50MB)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300);
 
-void
-BM_JumpToLastLine_C50MB(benchmark::State& state)
+void BM_JumpToLastLine_C50MB(benchmark::State& state)
 {
 	Editor editor;
 	editor.Load(kCPath, inputs().cSize);
@@ -332,11 +330,9 @@ BM_JumpToLastLine_C50MB(benchmark::State& state)
 	}
 	state.counters["median_ms"] = median(times);
 }
-BENCHMARK(BM_JumpToLastLine_C50MB)->UseManualTime()->Unit(benchmark::kMillisecond)
-	->Iterations(10);
+BENCHMARK(BM_JumpToLastLine_C50MB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-void
-BM_ReplaceAll100000Pairs_C50MB(benchmark::State& state)
+void BM_ReplaceAll100000Pairs_C50MB(benchmark::State& state)
 {
 	Editor editor;
 	for (auto _ : state) {
@@ -355,7 +351,9 @@ BM_ReplaceAll100000Pairs_C50MB(benchmark::State& state)
 		state.SetIterationTime(elapsed / 1e6);
 	}
 }
-BENCHMARK(BM_ReplaceAll100000Pairs_C50MB)->UseManualTime()->Unit(benchmark::kMillisecond)
-	->Iterations(3);
+BENCHMARK(BM_ReplaceAll100000Pairs_C50MB)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace

@@ -13,13 +13,15 @@ class BFile;
 class BMessage;
 class BRegion;
 
-struct text_run {
+struct text_run
+{
 	int32 offset; // from the start of the text the array describes
 	BFont font;
 	rgb_color color;
 };
 
-struct text_run_array {
+struct text_run_array
+{
 	int32 count;
 	text_run runs[1]; // count of them
 };
@@ -33,12 +35,12 @@ enum undo_state {
 	B_UNDO_DROP
 };
 
-class BTextView : public BView {
+class BTextView : public BView
+{
 public:
-	BTextView(BRect frame, const char* name, BRect textRect, uint32 resizingMode,
-		uint32 flags);
+	BTextView(BRect frame, const char* name, BRect textRect, uint32 resizingMode, uint32 flags);
 	BTextView(BRect frame, const char* name, BRect textRect, const BFont* font,
-		const rgb_color* color, uint32 resizingMode, uint32 flags);
+	          const rgb_color* color, uint32 resizingMode, uint32 flags);
 	virtual ~BTextView();
 
 	virtual void AttachedToWindow();
@@ -95,13 +97,13 @@ public:
 
 	// The selection and the text typed afterwards (the whole text when not stylable).
 	void SetFontAndColor(const BFont* font, uint32 mode = B_FONT_ALL,
-		const rgb_color* color = NULL);
+	                     const rgb_color* color = NULL);
 	void SetFontAndColor(int32 startOffset, int32 endOffset, const BFont* font,
-		uint32 mode = B_FONT_ALL, const rgb_color* color = NULL);
+	                     uint32 mode = B_FONT_ALL, const rgb_color* color = NULL);
 	void GetFontAndColor(int32 offset, BFont* font, rgb_color* color = NULL) const;
 	// Of the selection: mode gets the attributes all of it shares.
 	void GetFontAndColor(BFont* font, uint32* mode, rgb_color* color = NULL,
-		bool* sameColor = NULL) const;
+	                     bool* sameColor = NULL) const;
 	void SetRunArray(int32 startOffset, int32 endOffset, const text_run_array* runs);
 	// The runs of [start, end), allocated with AllocRunArray; the caller frees it.
 	text_run_array* RunArray(int32 startOffset, int32 endOffset, int32* length = NULL) const;
@@ -158,7 +160,7 @@ public:
 protected:
 	// Every change of the text comes through these two.
 	virtual void InsertText(const char* text, int32 length, int32 offset,
-		const text_run_array* runs);
+	                        const text_run_array* runs);
 	virtual void DeleteText(int32 fromOffset, int32 toOffset);
 
 public:

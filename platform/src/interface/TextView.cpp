@@ -25,8 +25,7 @@ namespace {
 
 const char* kTextMime = "text/plain";
 
-void
-merge_font(BFont& target, const BFont& source, uint32 mode)
+void merge_font(BFont& target, const BFont& source, uint32 mode)
 {
 	if (mode & B_FONT_FAMILY_AND_STYLE)
 		target.SetFamilyAndStyle(source.FamilyAndStyle());
@@ -48,8 +47,7 @@ merge_font(BFont& target, const BFont& source, uint32 mode)
 		target.SetFalseBoldWidth(source.FalseBoldWidth());
 }
 
-rgb_color
-color_of(const RunStyle& style)
+rgb_color color_of(const RunStyle& style)
 {
 	return make_color(style.red, style.green, style.blue, style.alpha);
 }
@@ -58,8 +56,7 @@ color_of(const RunStyle& style)
 
 // #pragma mark - Data
 
-uint32
-BTextView::Data::FontIndex(const BFont& font)
+uint32 BTextView::Data::FontIndex(const BFont& font)
 {
 	for (size_t i = 0; i < fonts.size(); i++) {
 		if (fonts[i].font == font)
@@ -83,8 +80,7 @@ BTextView::Data::FontIndex(const BFont& font)
 	return (uint32)fonts.size() - 1;
 }
 
-RunStyle
-BTextView::Data::StyleFor(const BFont& font, rgb_color color)
+RunStyle BTextView::Data::StyleFor(const BFont& font, rgb_color color)
 {
 	RunStyle style;
 	style.font = FontIndex(font);
@@ -96,8 +92,7 @@ BTextView::Data::StyleFor(const BFont& font, rgb_color color)
 	return style;
 }
 
-float
-BTextView::Data::MeasurePlain(const TextFontSlot& slot, const char* bytes, int32 length) const
+float BTextView::Data::MeasurePlain(const TextFontSlot& slot, const char* bytes, int32 length) const
 {
 	const uint8* s = (const uint8*)bytes;
 	float width = 0;
@@ -124,8 +119,7 @@ BTextView::Data::MeasurePlain(const TextFontSlot& slot, const char* bytes, int32
 	return width;
 }
 
-float
-BTextView::Data::Measure(const char* bytes, int32 length, int32 offset) const
+float BTextView::Data::Measure(const char* bytes, int32 length, int32 offset) const
 {
 	const StyleRuns& runs = engine.Styles();
 	if (runs.CountRuns() <= 1)
@@ -143,16 +137,14 @@ BTextView::Data::Measure(const char* bytes, int32 length, int32 offset) const
 	return width;
 }
 
-void
-BTextView::Data::ApplyLayoutSettings()
+void BTextView::Data::ApplyLayoutSettings()
 {
 	WrapIndex& wrap = engine.Wrap();
 	wrap.SetWrapWidth(wordWrap ? std::max(1.0f, textRect.Width()) : 0);
 	wrap.SetTabWidth(tabWidth);
 }
 
-float
-BTextView::Data::AlignOffset(int32 visual)
+float BTextView::Data::AlignOffset(int32 visual)
 {
 	if (align == B_ALIGN_LEFT)
 		return 0;
@@ -166,8 +158,7 @@ BTextView::Data::AlignOffset(int32 visual)
 	return align == B_ALIGN_RIGHT ? floorf(free) : floorf(free / 2);
 }
 
-float
-BTextView::Data::LineAscent(int32 visual)
+float BTextView::Data::LineAscent(int32 visual)
 {
 	if (!mixedHeights)
 		return Slot(engine.Styles().StyleAt(0).font).ascent;
@@ -181,8 +172,7 @@ BTextView::Data::LineAscent(int32 visual)
 	return ascent;
 }
 
-float
-BTextView::Data::HardLineHeight(int32 line)
+float BTextView::Data::HardLineHeight(int32 line)
 {
 	const LineIndex& lines = engine.Lines();
 	int32 start = lines.OffsetOf(line);
@@ -197,8 +187,7 @@ BTextView::Data::HardLineHeight(int32 line)
 }
 
 // True when some line changed its height.
-bool
-BTextView::Data::UpdateLineHeights(int32 firstLine, int32 lastLine)
+bool BTextView::Data::UpdateLineHeights(int32 firstLine, int32 lastLine)
 {
 	if (!mixedHeights)
 		return false;
@@ -215,8 +204,7 @@ BTextView::Data::UpdateLineHeights(int32 firstLine, int32 lastLine)
 	return changed;
 }
 
-BTextView::Data::Damage
-BTextView::Data::BeginEdit(int32 offset)
+BTextView::Data::Damage BTextView::Data::BeginEdit(int32 offset)
 {
 	WrapIndex& wrap = engine.Wrap();
 	Damage damage;
@@ -231,14 +219,13 @@ BTextView::Data::BeginEdit(int32 offset)
 	return damage;
 }
 
-void
-BTextView::Data::EndEdit(const Damage& damage, int32 lastLine)
+void BTextView::Data::EndEdit(const Damage& damage, int32 lastLine)
 {
 	WrapIndex& wrap = engine.Wrap();
 	bool heights = UpdateLineHeights(damage.hardLine, lastLine);
-	if (!heights && engine.Lines().CountLines() == damage.lineCount
-		&& wrap.CountVisualLines(damage.hardLine) == damage.visualCount
-		&& wrap.TextHeight() == damage.textHeight) {
+	if (!heights && engine.Lines().CountLines() == damage.lineCount &&
+	    wrap.CountVisualLines(damage.hardLine) == damage.visualCount &&
+	    wrap.TextHeight() == damage.textHeight) {
 		int32 first = wrap.FirstVisualLine(damage.hardLine);
 		InvalidateLines(damage.firstVisual, first + damage.visualCount - 1);
 	} else {
@@ -247,8 +234,7 @@ BTextView::Data::EndEdit(const Damage& damage, int32 lastLine)
 	TextChanged();
 }
 
-void
-BTextView::Data::InvalidateLines(int32 firstVisual, int32 lastVisual)
+void BTextView::Data::InvalidateLines(int32 firstVisual, int32 lastVisual)
 {
 	if (view->Window() == NULL || lastVisual < firstVisual)
 		return;
@@ -259,18 +245,16 @@ BTextView::Data::InvalidateLines(int32 firstVisual, int32 lastVisual)
 	if (bottom < bounds.top || top > bounds.bottom)
 		return;
 	view->Invalidate(BRect(bounds.left, std::max(top, bounds.top), bounds.right,
-		std::min(bottom, bounds.bottom)));
+	                       std::min(bottom, bounds.bottom)));
 }
 
-void
-BTextView::Data::InvalidateRange(int32 from, int32 to)
+void BTextView::Data::InvalidateRange(int32 from, int32 to)
 {
 	WrapIndex& wrap = engine.Wrap();
 	InvalidateLines(wrap.VisualLineAt(from), wrap.VisualLineAt(to));
 }
 
-void
-BTextView::Data::InvalidateFrom(int32 visual)
+void BTextView::Data::InvalidateFrom(int32 visual)
 {
 	if (view->Window() == NULL)
 		return;
@@ -280,14 +264,12 @@ BTextView::Data::InvalidateFrom(int32 visual)
 		view->Invalidate(BRect(bounds.left, top, bounds.right, bounds.bottom));
 }
 
-void
-BTextView::Data::TextChanged()
+void BTextView::Data::TextChanged()
 {
 	UpdateScrollBars();
 }
 
-float
-BTextView::Data::MaxScrollY()
+float BTextView::Data::MaxScrollY()
 {
 	float visible = view->Bounds().Height() + 1;
 	return std::max(0.0f, textRect.top + engine.Wrap().TextHeight() - visible);
@@ -295,8 +277,7 @@ BTextView::Data::MaxScrollY()
 
 // The bars of the scroll view around the view cover the text (only when their figures change,
 // so that typing does not redraw them).
-void
-BTextView::Data::UpdateScrollBars()
+void BTextView::Data::UpdateScrollBars()
 {
 	BScrollView* scroll = view->ScrollView();
 	if (scroll == NULL)
@@ -331,8 +312,7 @@ BTextView::Data::UpdateScrollBars()
 	}
 }
 
-int32
-BTextView::Data::CharBefore(int32 offset) const
+int32 BTextView::Data::CharBefore(int32 offset) const
 {
 	if (offset <= 0)
 		return 0;
@@ -352,8 +332,7 @@ BTextView::Data::CharBefore(int32 offset) const
 	return offset - 1;
 }
 
-int32
-BTextView::Data::CharAfter(int32 offset) const
+int32 BTextView::Data::CharAfter(int32 offset) const
 {
 	int32 length = engine.Length();
 	if (offset >= length)
@@ -367,8 +346,7 @@ BTextView::Data::CharAfter(int32 offset) const
 	return offset + (n > 0 ? n : 1);
 }
 
-int32
-BTextView::Data::WordStart(int32 offset) const
+int32 BTextView::Data::WordStart(int32 offset) const
 {
 	const TextBuffer& text = engine.Buffer();
 	while (offset > 0 && !IsWordByte((uint8)text.ByteAt(offset - 1)))
@@ -378,8 +356,7 @@ BTextView::Data::WordStart(int32 offset) const
 	return offset;
 }
 
-int32
-BTextView::Data::WordEnd(int32 offset) const
+int32 BTextView::Data::WordEnd(int32 offset) const
 {
 	const TextBuffer& text = engine.Buffer();
 	int32 length = engine.Length();
@@ -390,16 +367,14 @@ BTextView::Data::WordEnd(int32 offset) const
 	return offset;
 }
 
-void
-BTextView::Data::SetTypingStyleFromCaret()
+void BTextView::Data::SetTypingStyleFromCaret()
 {
 	if (stylable && engine.Length() > 0)
 		typing = engine.Styles().StyleForInsert(selStart);
 }
 
-void
-BTextView::Data::ReplaceSelection(const char* bytes, int32 length, bool typingKeys,
-	undo_state kind)
+void BTextView::Data::ReplaceSelection(const char* bytes, int32 length, bool typingKeys,
+                                       undo_state kind)
 {
 	int32 from = selStart;
 	int32 to = selEnd;
@@ -432,8 +407,7 @@ BTextView::Data::ReplaceSelection(const char* bytes, int32 length, bool typingKe
 	view->ScrollToSelection();
 }
 
-void
-BTextView::Data::DeleteRange(int32 from, int32 to, bool typingKeys, undo_state kind)
+void BTextView::Data::DeleteRange(int32 from, int32 to, bool typingKeys, undo_state kind)
 {
 	if (to <= from)
 		return;
@@ -452,17 +426,17 @@ BTextView::Data::DeleteRange(int32 from, int32 to, bool typingKeys, undo_state k
 // #pragma mark - construction
 
 BTextView::BTextView(BRect frame, const char* name, BRect textRect, uint32 resizingMode,
-	uint32 flags)
-	: BView(frame, name, resizingMode, flags | B_FRAME_EVENTS | B_PULSE_NEEDED),
-	  fData(new Data(this))
+                     uint32 flags)
+    : BView(frame, name, resizingMode, flags | B_FRAME_EVENTS | B_PULSE_NEEDED),
+      fData(new Data(this))
 {
 	_Init(textRect, NULL, NULL);
 }
 
 BTextView::BTextView(BRect frame, const char* name, BRect textRect, const BFont* font,
-	const rgb_color* color, uint32 resizingMode, uint32 flags)
-	: BView(frame, name, resizingMode, flags | B_FRAME_EVENTS | B_PULSE_NEEDED),
-	  fData(new Data(this))
+                     const rgb_color* color, uint32 resizingMode, uint32 flags)
+    : BView(frame, name, resizingMode, flags | B_FRAME_EVENTS | B_PULSE_NEEDED),
+      fData(new Data(this))
 {
 	_Init(textRect, font, color);
 }
@@ -472,8 +446,7 @@ BTextView::~BTextView()
 	delete fData;
 }
 
-void
-BTextView::_Init(BRect textRect, const BFont* font, const rgb_color* color)
+void BTextView::_Init(BRect textRect, const BFont* font, const rgb_color* color)
 {
 	Data& d = *fData;
 	d.textRect = textRect;
@@ -496,8 +469,7 @@ BTextView::_Init(BRect textRect, const BFont* font, const rgb_color* color)
 	SetLowColor(255, 255, 255);
 }
 
-void
-BTextView::AttachedToWindow()
+void BTextView::AttachedToWindow()
 {
 	BView::AttachedToWindow();
 	if (Window() != NULL)
@@ -506,8 +478,7 @@ BTextView::AttachedToWindow()
 	fData->UpdateScrollBars();
 }
 
-void
-BTextView::DetachedFromWindow()
+void BTextView::DetachedFromWindow()
 {
 	Data& d = *fData;
 	if (d.tracking && Window() != NULL && d.savedPulseRate > 0)
@@ -518,14 +489,13 @@ BTextView::DetachedFromWindow()
 
 // #pragma mark - text
 
-void
-BTextView::SetText(const char* text, const text_run_array* runs)
+void BTextView::SetText(const char* text, const text_run_array* runs)
 {
 	SetText(text, text != NULL ? (int32)strlen(text) : 0, runs);
 }
 
-static status_t
-apply_runs(BTextView::Data& d, int32 offset, int32 length, const text_run_array* runs)
+static status_t apply_runs(BTextView::Data& d, int32 offset, int32 length,
+                           const text_run_array* runs)
 {
 	if (runs == NULL || runs->count <= 0 || length <= 0)
 		return B_OK;
@@ -547,8 +517,7 @@ apply_runs(BTextView::Data& d, int32 offset, int32 length, const text_run_array*
 }
 
 // After the whole text was replaced: one style's line height for all, caret at the start.
-static void
-text_replaced(BTextView* view, BTextView::Data& d, const text_run_array* runs)
+static void text_replaced(BTextView* view, BTextView::Data& d, const text_run_array* runs)
 {
 	WrapIndex& wrap = d.engine.Wrap();
 	RunStyle style = d.engine.Styles().StyleAt(0);
@@ -572,21 +541,20 @@ text_replaced(BTextView* view, BTextView::Data& d, const text_run_array* runs)
 	d.TextChanged();
 }
 
-void
-BTextView::SetText(const char* text, int32 length, const text_run_array* runs)
+void BTextView::SetText(const char* text, int32 length, const text_run_array* runs)
 {
 	Data& d = *fData;
 	if (text == NULL || length < 0)
 		length = 0;
 	RunStyle style = runs != NULL && runs->count > 0
-		? d.StyleFor(runs->runs[0].font, runs->runs[0].color) : d.typing;
+	                     ? d.StyleFor(runs->runs[0].font, runs->runs[0].color)
+	                     : d.typing;
 	if (d.engine.SetText(text != NULL ? text : "", length, &style) != B_OK)
 		return;
 	text_replaced(this, d, runs);
 }
 
-void
-BTextView::SetText(BFile* file, int32 offset, int32 length, const text_run_array* runs)
+void BTextView::SetText(BFile* file, int32 offset, int32 length, const text_run_array* runs)
 {
 	Data& d = *fData;
 	if (file == NULL || file->InitCheck() != B_OK || offset < 0 || length < 0)
@@ -595,7 +563,8 @@ BTextView::SetText(BFile* file, int32 offset, int32 length, const text_run_array
 	if (fd < 0)
 		return;
 	RunStyle style = runs != NULL && runs->count > 0
-		? d.StyleFor(runs->runs[0].font, runs->runs[0].color) : d.typing;
+	                     ? d.StyleFor(runs->runs[0].font, runs->runs[0].color)
+	                     : d.typing;
 	status_t status = d.engine.SetTextFromFile(fd, offset, length, &style);
 	close(fd);
 	if (status != B_OK)
@@ -603,20 +572,17 @@ BTextView::SetText(BFile* file, int32 offset, int32 length, const text_run_array
 	text_replaced(this, d, runs);
 }
 
-void
-BTextView::Insert(const char* text, const text_run_array* runs)
+void BTextView::Insert(const char* text, const text_run_array* runs)
 {
 	Insert(fData->selStart, text, text != NULL ? (int32)strlen(text) : 0, runs);
 }
 
-void
-BTextView::Insert(const char* text, int32 length, const text_run_array* runs)
+void BTextView::Insert(const char* text, int32 length, const text_run_array* runs)
 {
 	Insert(fData->selStart, text, length, runs);
 }
 
-void
-BTextView::Insert(int32 offset, const char* text, int32 length, const text_run_array* runs)
+void BTextView::Insert(int32 offset, const char* text, int32 length, const text_run_array* runs)
 {
 	if (text == NULL || length <= 0)
 		return;
@@ -626,14 +592,12 @@ BTextView::Insert(int32 offset, const char* text, int32 length, const text_run_a
 	fData->undo.BreakStep();
 }
 
-void
-BTextView::Delete()
+void BTextView::Delete()
 {
 	Delete(fData->selStart, fData->selEnd);
 }
 
-void
-BTextView::Delete(int32 start, int32 finish)
+void BTextView::Delete(int32 start, int32 finish)
 {
 	start = std::min(std::max(start, (int32)0), TextLength());
 	finish = std::min(std::max(finish, (int32)0), TextLength());
@@ -646,8 +610,7 @@ BTextView::Delete(int32 start, int32 finish)
 	fData->undo.BreakStep();
 }
 
-void
-BTextView::InsertText(const char* text, int32 length, int32 offset, const text_run_array* runs)
+void BTextView::InsertText(const char* text, int32 length, int32 offset, const text_run_array* runs)
 {
 	Data& d = *fData;
 	if (text == NULL || length <= 0)
@@ -655,7 +618,8 @@ BTextView::InsertText(const char* text, int32 length, int32 offset, const text_r
 	offset = std::min(std::max(offset, (int32)0), d.engine.Length());
 	Data::Damage damage = d.BeginEdit(offset);
 	RunStyle style = runs != NULL && runs->count > 0
-		? d.StyleFor(runs->runs[0].font, runs->runs[0].color) : d.typing;
+	                     ? d.StyleFor(runs->runs[0].font, runs->runs[0].color)
+	                     : d.typing;
 	if (d.Slot(style.font).height != d.engine.Wrap().DefaultLineHeight())
 		d.mixedHeights = true;
 	int32 linesBefore = d.engine.Lines().CountLines();
@@ -677,8 +641,7 @@ BTextView::InsertText(const char* text, int32 length, int32 offset, const text_r
 	d.EndEdit(damage, damage.hardLine + added);
 }
 
-void
-BTextView::DeleteText(int32 fromOffset, int32 toOffset)
+void BTextView::DeleteText(int32 fromOffset, int32 toOffset)
 {
 	Data& d = *fData;
 	int32 length = d.engine.Length();
@@ -703,20 +666,17 @@ BTextView::DeleteText(int32 fromOffset, int32 toOffset)
 	d.EndEdit(damage, damage.hardLine);
 }
 
-const char*
-BTextView::Text() const
+const char* BTextView::Text() const
 {
 	return fData->engine.Text();
 }
 
-int32
-BTextView::TextLength() const
+int32 BTextView::TextLength() const
 {
 	return fData->engine.Length();
 }
 
-void
-BTextView::GetText(int32 offset, int32 length, char* buffer) const
+void BTextView::GetText(int32 offset, int32 length, char* buffer) const
 {
 	if (buffer == NULL)
 		return;
@@ -726,48 +686,41 @@ BTextView::GetText(int32 offset, int32 length, char* buffer) const
 	buffer[copied < 0 ? 0 : copied] = '\0';
 }
 
-uchar
-BTextView::ByteAt(int32 offset) const
+uchar BTextView::ByteAt(int32 offset) const
 {
 	return (uchar)fData->engine.Buffer().ByteAt(offset);
 }
 
 // #pragma mark - lines
 
-int32
-BTextView::CountLines() const
+int32 BTextView::CountLines() const
 {
 	return fData->engine.Wrap().CountVisualLines();
 }
 
-int32
-BTextView::CurrentLine() const
+int32 BTextView::CurrentLine() const
 {
 	return LineAt(fData->selStart);
 }
 
-void
-BTextView::GoToLine(int32 lineNumber)
+void BTextView::GoToLine(int32 lineNumber)
 {
 	Select(OffsetAt(lineNumber), OffsetAt(lineNumber));
 }
 
-int32
-BTextView::LineAt(int32 offset) const
+int32 BTextView::LineAt(int32 offset) const
 {
 	Data& d = *fData;
 	offset = std::min(std::max(offset, (int32)0), d.engine.Length());
 	return d.engine.Wrap().VisualLineAt(offset);
 }
 
-int32
-BTextView::LineAt(BPoint point) const
+int32 BTextView::LineAt(BPoint point) const
 {
 	return LineAt(OffsetAt(point));
 }
 
-BPoint
-BTextView::PointAt(int32 offset, float* height) const
+BPoint BTextView::PointAt(int32 offset, float* height) const
 {
 	Data& d = *fData;
 	offset = std::min(std::max(offset, (int32)0), d.engine.Length());
@@ -777,11 +730,10 @@ BTextView::PointAt(int32 offset, float* height) const
 	if (height != NULL)
 		*height = h;
 	return BPoint(d.textRect.left + d.AlignOffset(wrap.VisualLineAt(offset)) + x,
-		d.textRect.top + y);
+	              d.textRect.top + y);
 }
 
-int32
-BTextView::OffsetAt(BPoint point) const
+int32 BTextView::OffsetAt(BPoint point) const
 {
 	Data& d = *fData;
 	WrapIndex& wrap = d.engine.Wrap();
@@ -800,8 +752,7 @@ BTextView::OffsetAt(BPoint point) const
 	return wrap.OffsetAt(visual, point.x - d.textRect.left - d.AlignOffset(visual));
 }
 
-int32
-BTextView::OffsetAt(int32 line) const
+int32 BTextView::OffsetAt(int32 line) const
 {
 	Data& d = *fData;
 	WrapIndex& wrap = d.engine.Wrap();
@@ -812,8 +763,7 @@ BTextView::OffsetAt(int32 line) const
 	return wrap.VisualLineStart(line);
 }
 
-void
-BTextView::FindWord(int32 offset, int32* start, int32* end)
+void BTextView::FindWord(int32 offset, int32* start, int32* end)
 {
 	Data& d = *fData;
 	const TextBuffer& text = d.engine.Buffer();
@@ -845,15 +795,13 @@ BTextView::FindWord(int32 offset, int32* start, int32* end)
 		*end = to;
 }
 
-bool
-BTextView::CanEndLine(int32 offset)
+bool BTextView::CanEndLine(int32 offset)
 {
 	char c = (char)ByteAt(offset);
 	return c == ' ' || c == '\t' || c == '\n';
 }
 
-float
-BTextView::LineWidth(int32 lineNumber) const
+float BTextView::LineWidth(int32 lineNumber) const
 {
 	Data& d = *fData;
 	WrapIndex& wrap = d.engine.Wrap();
@@ -866,27 +814,24 @@ BTextView::LineWidth(int32 lineNumber) const
 	return wrap.XAt(end) - wrap.XAt(start);
 }
 
-float
-BTextView::LineHeight(int32 lineNumber) const
+float BTextView::LineHeight(int32 lineNumber) const
 {
 	WrapIndex& wrap = fData->engine.Wrap();
 	lineNumber = std::min(std::max(lineNumber, (int32)0), wrap.CountVisualLines() - 1);
 	return wrap.VisualLineHeight(lineNumber);
 }
 
-float
-BTextView::TextHeight(int32 startLine, int32 endLine) const
+float BTextView::TextHeight(int32 startLine, int32 endLine) const
 {
 	WrapIndex& wrap = fData->engine.Wrap();
 	int32 last = wrap.CountVisualLines() - 1;
 	startLine = std::min(std::max(startLine, (int32)0), last);
 	endLine = std::min(std::max(endLine, startLine), last);
-	return wrap.VisualLineTop(endLine) + wrap.VisualLineHeight(endLine)
-		- wrap.VisualLineTop(startLine);
+	return wrap.VisualLineTop(endLine) + wrap.VisualLineHeight(endLine) -
+	       wrap.VisualLineTop(startLine);
 }
 
-void
-BTextView::GetTextRegion(int32 startOffset, int32 endOffset, BRegion* region) const
+void BTextView::GetTextRegion(int32 startOffset, int32 endOffset, BRegion* region) const
 {
 	if (region == NULL)
 		return;
@@ -908,17 +853,16 @@ BTextView::GetTextRegion(int32 startOffset, int32 endOffset, BRegion* region) co
 		float left = d.textRect.left + d.AlignOffset(visual);
 		float x0 = left + wrap.XAt(from);
 		float x1 = to < wrap.VisualLineEnd(visual) || visual == last ? left + wrap.XAt(to)
-																	  : d.textRect.right;
+		                                                             : d.textRect.right;
 		float top = d.LineTop(visual);
-		region->Include(BRect(x0, top, std::max(x0, x1 - 1),
-			top + wrap.VisualLineHeight(visual) - 1));
+		region->Include(
+		    BRect(x0, top, std::max(x0, x1 - 1), top + wrap.VisualLineHeight(visual) - 1));
 	}
 }
 
 // #pragma mark - selection
 
-void
-BTextView::Select(int32 startOffset, int32 endOffset)
+void BTextView::Select(int32 startOffset, int32 endOffset)
 {
 	Data& d = *fData;
 	int32 length = d.engine.Length();
@@ -951,14 +895,12 @@ BTextView::Select(int32 startOffset, int32 endOffset)
 	}
 }
 
-void
-BTextView::SelectAll()
+void BTextView::SelectAll()
 {
 	Select(0, TextLength());
 }
 
-void
-BTextView::GetSelection(int32* start, int32* end) const
+void BTextView::GetSelection(int32* start, int32* end) const
 {
 	if (start != NULL)
 		*start = fData->selStart;
@@ -968,8 +910,7 @@ BTextView::GetSelection(int32* start, int32* end) const
 
 // #pragma mark - clipboard
 
-void
-BTextView::Copy(BClipboard* clipboard)
+void BTextView::Copy(BClipboard* clipboard)
 {
 	Data& d = *fData;
 	if (clipboard == NULL || d.selStart == d.selEnd || !clipboard->Lock())
@@ -984,8 +925,7 @@ BTextView::Copy(BClipboard* clipboard)
 	clipboard->Unlock();
 }
 
-void
-BTextView::Cut(BClipboard* clipboard)
+void BTextView::Cut(BClipboard* clipboard)
 {
 	Data& d = *fData;
 	if (!d.editable || d.selStart == d.selEnd)
@@ -994,8 +934,7 @@ BTextView::Cut(BClipboard* clipboard)
 	d.DeleteRange(d.selStart, d.selEnd, false, B_UNDO_CUT);
 }
 
-void
-BTextView::Paste(BClipboard* clipboard)
+void BTextView::Paste(BClipboard* clipboard)
 {
 	Data& d = *fData;
 	if (clipboard == NULL || !d.editable || !AcceptsPaste(clipboard) || !clipboard->Lock())
@@ -1012,8 +951,7 @@ BTextView::Paste(BClipboard* clipboard)
 		d.ReplaceSelection(text.data(), (int32)text.size(), false, B_UNDO_PASTE);
 }
 
-void
-BTextView::Clear()
+void BTextView::Clear()
 {
 	Data& d = *fData;
 	if (!d.editable)
@@ -1021,8 +959,7 @@ BTextView::Clear()
 	d.DeleteRange(d.selStart, d.selEnd, false, B_UNDO_CLEAR);
 }
 
-bool
-BTextView::AcceptsPaste(BClipboard* clipboard)
+bool BTextView::AcceptsPaste(BClipboard* clipboard)
 {
 	bool accepts = false;
 	if (fData->editable && clipboard != NULL && clipboard->Lock()) {
@@ -1033,16 +970,14 @@ BTextView::AcceptsPaste(BClipboard* clipboard)
 	return accepts;
 }
 
-bool
-BTextView::AcceptsDrop(const BMessage* message)
+bool BTextView::AcceptsDrop(const BMessage* message)
 {
 	return fData->editable && message != NULL && message->HasData(kTextMime, B_MIME_TYPE);
 }
 
 // #pragma mark - styles
 
-void
-BTextView::SetFontAndColor(const BFont* font, uint32 mode, const rgb_color* color)
+void BTextView::SetFontAndColor(const BFont* font, uint32 mode, const rgb_color* color)
 {
 	Data& d = *fData;
 	if (!d.stylable) {
@@ -1052,9 +987,8 @@ BTextView::SetFontAndColor(const BFont* font, uint32 mode, const rgb_color* colo
 	SetFontAndColor(d.selStart, d.selEnd, font, mode, color);
 }
 
-void
-BTextView::SetFontAndColor(int32 startOffset, int32 endOffset, const BFont* font, uint32 mode,
-	const rgb_color* color)
+void BTextView::SetFontAndColor(int32 startOffset, int32 endOffset, const BFont* font, uint32 mode,
+                                const rgb_color* color)
 {
 	Data& d = *fData;
 	int32 length = d.engine.Length();
@@ -1110,20 +1044,18 @@ BTextView::SetFontAndColor(int32 startOffset, int32 endOffset, const BFont* font
 	d.TextChanged();
 }
 
-void
-BTextView::GetFontAndColor(int32 offset, BFont* font, rgb_color* color) const
+void BTextView::GetFontAndColor(int32 offset, BFont* font, rgb_color* color) const
 {
 	Data& d = *fData;
-	const RunStyle& style = offset >= 0 && offset < d.engine.Length()
-		? d.engine.Styles().StyleAt(offset) : d.typing;
+	const RunStyle& style =
+	    offset >= 0 && offset < d.engine.Length() ? d.engine.Styles().StyleAt(offset) : d.typing;
 	if (font != NULL)
 		*font = d.Slot(style.font).font;
 	if (color != NULL)
 		*color = color_of(style);
 }
 
-void
-BTextView::GetFontAndColor(BFont* font, uint32* mode, rgb_color* color, bool* sameColor) const
+void BTextView::GetFontAndColor(BFont* font, uint32* mode, rgb_color* color, bool* sameColor) const
 {
 	Data& d = *fData;
 	if (d.selStart == d.selEnd) {
@@ -1150,8 +1082,8 @@ BTextView::GetFontAndColor(BFont* font, uint32* mode, rgb_color* color, bool* sa
 			same &= ~(uint32)B_FONT_SIZE;
 		if (other.Shear() != first.Shear())
 			same &= ~(uint32)B_FONT_SHEAR;
-		if (run.style.red != runs[0].style.red || run.style.green != runs[0].style.green
-			|| run.style.blue != runs[0].style.blue || run.style.alpha != runs[0].style.alpha)
+		if (run.style.red != runs[0].style.red || run.style.green != runs[0].style.green ||
+		    run.style.blue != runs[0].style.blue || run.style.alpha != runs[0].style.alpha)
 			colors = false;
 	}
 	if (font != NULL)
@@ -1164,8 +1096,7 @@ BTextView::GetFontAndColor(BFont* font, uint32* mode, rgb_color* color, bool* sa
 		*sameColor = colors;
 }
 
-void
-BTextView::SetRunArray(int32 startOffset, int32 endOffset, const text_run_array* runs)
+void BTextView::SetRunArray(int32 startOffset, int32 endOffset, const text_run_array* runs)
 {
 	Data& d = *fData;
 	if (runs == NULL || !d.stylable)
@@ -1186,8 +1117,7 @@ BTextView::SetRunArray(int32 startOffset, int32 endOffset, const text_run_array*
 	d.TextChanged();
 }
 
-text_run_array*
-BTextView::RunArray(int32 startOffset, int32 endOffset, int32* length) const
+text_run_array* BTextView::RunArray(int32 startOffset, int32 endOffset, int32* length) const
 {
 	Data& d = *fData;
 	int32 textLength = d.engine.Length();
@@ -1196,7 +1126,8 @@ BTextView::RunArray(int32 startOffset, int32 endOffset, int32* length) const
 	std::vector<StyleRun> runs;
 	d.engine.Styles().GetRuns(startOffset, endOffset, runs);
 	if (runs.empty())
-		runs.push_back(StyleRun{startOffset, endOffset, d.engine.Styles().StyleForInsert(startOffset)});
+		runs.push_back(
+		    StyleRun{startOffset, endOffset, d.engine.Styles().StyleForInsert(startOffset)});
 	text_run_array* array = AllocRunArray((int32)runs.size(), length);
 	if (array == NULL)
 		return NULL;
@@ -1208,8 +1139,7 @@ BTextView::RunArray(int32 startOffset, int32 endOffset, int32* length) const
 	return array;
 }
 
-text_run_array*
-BTextView::AllocRunArray(int32 entryCount, int32* outSize)
+text_run_array* BTextView::AllocRunArray(int32 entryCount, int32* outSize)
 {
 	if (entryCount <= 0)
 		return NULL;
@@ -1226,8 +1156,7 @@ BTextView::AllocRunArray(int32 entryCount, int32* outSize)
 	return array;
 }
 
-void
-BTextView::FreeRunArray(text_run_array* array)
+void BTextView::FreeRunArray(text_run_array* array)
 {
 	if (array == NULL)
 		return;
@@ -1238,8 +1167,7 @@ BTextView::FreeRunArray(text_run_array* array)
 
 // #pragma mark - scrolling
 
-void
-BTextView::ScrollToOffset(int32 offset)
+void BTextView::ScrollToOffset(int32 offset)
 {
 	if (Window() == NULL)
 		return;
@@ -1260,16 +1188,14 @@ BTextView::ScrollToOffset(int32 offset)
 		ScrollTo(BPoint(floorf(x), std::max(0.0f, floorf(y))));
 }
 
-void
-BTextView::ScrollToSelection()
+void BTextView::ScrollToSelection()
 {
 	ScrollToOffset(fData->selStart);
 }
 
 // #pragma mark - settings
 
-void
-BTextView::SetTextRect(BRect rect)
+void BTextView::SetTextRect(BRect rect)
 {
 	Data& d = *fData;
 	bool widthChanged = rect.Width() != d.textRect.Width();
@@ -1281,8 +1207,7 @@ BTextView::SetTextRect(BRect rect)
 	d.TextChanged();
 }
 
-BRect
-BTextView::TextRect() const
+BRect BTextView::TextRect() const
 {
 	Data& d = *fData;
 	BRect rect = d.textRect;
@@ -1290,20 +1215,17 @@ BTextView::TextRect() const
 	return rect;
 }
 
-void
-BTextView::SetStylable(bool stylable)
+void BTextView::SetStylable(bool stylable)
 {
 	fData->stylable = stylable;
 }
 
-bool
-BTextView::IsStylable() const
+bool BTextView::IsStylable() const
 {
 	return fData->stylable;
 }
 
-void
-BTextView::SetTabWidth(float width)
+void BTextView::SetTabWidth(float width)
 {
 	Data& d = *fData;
 	if (width <= 0 || width == d.tabWidth)
@@ -1315,14 +1237,12 @@ BTextView::SetTabWidth(float width)
 	d.TextChanged();
 }
 
-float
-BTextView::TabWidth() const
+float BTextView::TabWidth() const
 {
 	return fData->tabWidth;
 }
 
-void
-BTextView::MakeSelectable(bool selectable)
+void BTextView::MakeSelectable(bool selectable)
 {
 	Data& d = *fData;
 	if (selectable == d.selectable)
@@ -1332,14 +1252,12 @@ BTextView::MakeSelectable(bool selectable)
 		d.InvalidateRange(d.selStart, d.selEnd);
 }
 
-bool
-BTextView::IsSelectable() const
+bool BTextView::IsSelectable() const
 {
 	return fData->selectable;
 }
 
-void
-BTextView::MakeEditable(bool editable)
+void BTextView::MakeEditable(bool editable)
 {
 	Data& d = *fData;
 	if (editable == d.editable)
@@ -1348,14 +1266,12 @@ BTextView::MakeEditable(bool editable)
 	d.InvalidateRange(d.selStart, d.selEnd);
 }
 
-bool
-BTextView::IsEditable() const
+bool BTextView::IsEditable() const
 {
 	return fData->editable;
 }
 
-void
-BTextView::SetWordWrap(bool wrap)
+void BTextView::SetWordWrap(bool wrap)
 {
 	Data& d = *fData;
 	if (wrap == d.wordWrap)
@@ -1367,41 +1283,35 @@ BTextView::SetWordWrap(bool wrap)
 	d.TextChanged();
 }
 
-bool
-BTextView::DoesWordWrap() const
+bool BTextView::DoesWordWrap() const
 {
 	return fData->wordWrap;
 }
 
-void
-BTextView::SetMaxBytes(int32 max)
+void BTextView::SetMaxBytes(int32 max)
 {
 	fData->maxBytes = max < 0 ? INT32_MAX : max;
 }
 
-int32
-BTextView::MaxBytes() const
+int32 BTextView::MaxBytes() const
 {
 	return fData->maxBytes;
 }
 
-void
-BTextView::DisallowChar(uint32 character)
+void BTextView::DisallowChar(uint32 character)
 {
 	std::vector<uint32>& list = fData->disallowed;
 	if (std::find(list.begin(), list.end(), character) == list.end())
 		list.push_back(character);
 }
 
-void
-BTextView::AllowChar(uint32 character)
+void BTextView::AllowChar(uint32 character)
 {
 	std::vector<uint32>& list = fData->disallowed;
 	list.erase(std::remove(list.begin(), list.end(), character), list.end());
 }
 
-void
-BTextView::SetAlignment(alignment align)
+void BTextView::SetAlignment(alignment align)
 {
 	Data& d = *fData;
 	if (align != B_ALIGN_LEFT && align != B_ALIGN_RIGHT && align != B_ALIGN_CENTER)
@@ -1413,28 +1323,24 @@ BTextView::SetAlignment(alignment align)
 		Invalidate();
 }
 
-alignment
-BTextView::Alignment() const
+alignment BTextView::Alignment() const
 {
 	return fData->align;
 }
 
-void
-BTextView::SetAutoindent(bool state)
+void BTextView::SetAutoindent(bool state)
 {
 	fData->autoindent = state;
 }
 
-bool
-BTextView::DoesAutoindent() const
+bool BTextView::DoesAutoindent() const
 {
 	return fData->autoindent;
 }
 
 // #pragma mark - undo
 
-void
-BTextView::SetDoesUndo(bool undo)
+void BTextView::SetDoesUndo(bool undo)
 {
 	Data& d = *fData;
 	d.doesUndo = undo;
@@ -1444,14 +1350,12 @@ BTextView::SetDoesUndo(bool undo)
 	}
 }
 
-bool
-BTextView::DoesUndo() const
+bool BTextView::DoesUndo() const
 {
 	return fData->doesUndo;
 }
 
-void
-BTextView::Data::ApplyEdits(const std::vector<TextEdit>& edits)
+void BTextView::Data::ApplyEdits(const std::vector<TextEdit>& edits)
 {
 	int32 caret = selStart;
 	applyingUndo = true;
@@ -1470,8 +1374,7 @@ BTextView::Data::ApplyEdits(const std::vector<TextEdit>& edits)
 	view->ScrollToSelection();
 }
 
-void
-BTextView::Undo(BClipboard*)
+void BTextView::Undo(BClipboard*)
 {
 	Data& d = *fData;
 	if (!d.doesUndo || !d.editable)
@@ -1482,8 +1385,7 @@ BTextView::Undo(BClipboard*)
 	d.ApplyEdits(edits);
 }
 
-void
-BTextView::Redo()
+void BTextView::Redo()
 {
 	Data& d = *fData;
 	if (!d.doesUndo || !d.editable)
@@ -1494,8 +1396,7 @@ BTextView::Redo()
 	d.ApplyEdits(edits);
 }
 
-undo_state
-BTextView::UndoState(bool* isRedo) const
+undo_state BTextView::UndoState(bool* isRedo) const
 {
 	Data& d = *fData;
 	if (isRedo != NULL)

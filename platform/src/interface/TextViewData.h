@@ -17,8 +17,7 @@ namespace BPrivate {
 
 // Length of the character at s (at most avail bytes), or 0 when the byte is shown as a
 // boxed hex code instead: NUL and other controls, DEL, bytes outside valid UTF-8.
-inline int32
-text_char_length(const uint8* s, int32 avail)
+inline int32 text_char_length(const uint8* s, int32 avail)
 {
 	uint8 c = s[0];
 	if (c < 0x80)
@@ -38,13 +37,14 @@ text_char_length(const uint8* s, int32 avail)
 		if ((s[i] & 0xc0) != 0x80)
 			return 0;
 	}
-	if ((c == 0xe0 && s[1] < 0xa0) || (c == 0xed && s[1] >= 0xa0) || (c == 0xf0 && s[1] < 0x90)
-		|| (c == 0xf4 && s[1] >= 0x90))
+	if ((c == 0xe0 && s[1] < 0xa0) || (c == 0xed && s[1] >= 0xa0) || (c == 0xf0 && s[1] < 0x90) ||
+	    (c == 0xf4 && s[1] >= 0x90))
 		return 0;
 	return n;
 }
 
-struct TextFontSlot {
+struct TextFontSlot
+{
 	BFont font;
 	FontEntry* entry;
 	FontEntry* small; // the hex codes of bytes shown boxed
@@ -55,14 +55,15 @@ struct TextFontSlot {
 
 } // namespace BPrivate
 
-struct BTextView::Data {
+struct BTextView::Data
+{
 	explicit Data(BTextView* owner) : view(owner) {}
 
 	BTextView* view;
 	BPrivate::TextEngine engine;
 	BPrivate::UndoStack undo;
 	std::vector<BPrivate::TextFontSlot> fonts; // indexed by RunStyle::font
-	BPrivate::RunStyle typing;				   // what typed and inserted text takes
+	BPrivate::RunStyle typing;                 // what typed and inserted text takes
 
 	BRect textRect;
 	int32 selStart = 0;
@@ -125,7 +126,8 @@ struct BTextView::Data {
 	bool UpdateLineHeights(int32 firstLine, int32 lastLine);
 
 	// Edits: what the damage started as, and what to redraw afterwards.
-	struct Damage {
+	struct Damage
+	{
 		int32 hardLine;
 		int32 firstVisual;
 		int32 visualCount;

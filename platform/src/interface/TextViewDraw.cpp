@@ -22,9 +22,9 @@ const rgb_color kHexColor = {150, 40, 40, 255};
 
 // Draws bytes [from, to) of one style run at x on the baseline; returns the new x. Tabs are
 // taken care of by the caller; x counts from the start of the visual line.
-static float
-draw_piece(BView* view, const BTextView::Data& d, const TextFontSlot& slot, const char* bytes,
-	int32 length, float left, float x, float baseline, float lineTop, float lineHeight)
+static float draw_piece(BView* view, const BTextView::Data& d, const TextFontSlot& slot,
+                        const char* bytes, int32 length, float left, float x, float baseline,
+                        float lineTop, float lineHeight)
 {
 	const uint8* s = (const uint8*)bytes;
 	int32 from = 0;
@@ -75,8 +75,7 @@ draw_piece(BView* view, const BTextView::Data& d, const TextFontSlot& slot, cons
 	return x;
 }
 
-void
-BTextView::Draw(BRect updateRect)
+void BTextView::Draw(BRect updateRect)
 {
 	Data& d = *fData;
 	WrapIndex& wrap = d.engine.Wrap();
@@ -119,7 +118,7 @@ BTextView::Draw(BRect updateRect)
 			int32 from = std::max(d.selStart, start);
 			float x0 = left + wrap.XAt(from);
 			float x1 = d.selEnd > contentEnd ? std::max(bounds.right, d.textRect.right)
-											 : left + wrap.XAt(d.selEnd);
+			                                 : left + wrap.XAt(d.selEnd);
 			if (x1 > x0) {
 				SetHighColor(focused ? kSelectionFocused : kSelectionInactive);
 				FillRect(BRect(floorf(x0), lineTop, ceilf(x1) - 1, lineTop + lineHeight - 1));
@@ -149,7 +148,7 @@ BTextView::Draw(BRect updateRect)
 					j++;
 				if (j > i)
 					x = draw_piece(this, d, slot, bytes + i, j - i, left, x, baseline, lineTop,
-						lineHeight);
+					               lineHeight);
 				if (j < length) {
 					x = (floorf(x / d.tabWidth) + 1) * d.tabWidth;
 					j++;

@@ -21,8 +21,7 @@ const bigtime_t kTrackingPulse = 40000; // auto-scroll steps while the mouse is 
 const float kWheelLines = 3;
 const int32 kIdleGapDistance = 256 * 1024;
 
-uint32
-current_modifiers(BWindow* window, int32* rawChar = NULL)
+uint32 current_modifiers(BWindow* window, int32* rawChar = NULL)
 {
 	int32 modifiers = 0;
 	if (window != NULL) {
@@ -36,8 +35,7 @@ current_modifiers(BWindow* window, int32* rawChar = NULL)
 }
 
 // The code point of the first UTF-8 character of bytes, for DisallowChar.
-uint32
-first_char(const char* bytes, int32 length)
+uint32 first_char(const char* bytes, int32 length)
 {
 	const uint8* s = (const uint8*)bytes;
 	int32 n = text_char_length(s, length);
@@ -51,8 +49,7 @@ first_char(const char* bytes, int32 length)
 
 } // namespace
 
-void
-BTextView::Data::MoveCaret(int32 offset, bool extend)
+void BTextView::Data::MoveCaret(int32 offset, bool extend)
 {
 	if (extend) {
 		int32 keep = anchor;
@@ -65,8 +62,7 @@ BTextView::Data::MoveCaret(int32 offset, bool extend)
 }
 
 // Scrolls towards the pointer while it is held above or below (or beside) the view.
-void
-BTextView::Data::AutoScroll(BPoint where)
+void BTextView::Data::AutoScroll(BPoint where)
 {
 	BRect bounds = view->Bounds();
 	float dy = 0;
@@ -91,8 +87,7 @@ BTextView::Data::AutoScroll(BPoint where)
 
 // #pragma mark - keyboard
 
-void
-BTextView::KeyDown(const char* bytes, int32 numBytes)
+void BTextView::KeyDown(const char* bytes, int32 numBytes)
 {
 	Data& d = *fData;
 	if (bytes == NULL || numBytes <= 0)
@@ -108,8 +103,8 @@ BTextView::KeyDown(const char* bytes, int32 numBytes)
 		caret = d.selStart;
 
 	// Undo and redo: Command or Control with Z, Shift for redo.
-	if (command && (rawChar == 'z' || rawChar == 'Z' || bytes[0] == 'z' || bytes[0] == 'Z'
-			|| bytes[0] == 0x1a)) {
+	if (command && (rawChar == 'z' || rawChar == 'Z' || bytes[0] == 'z' || bytes[0] == 'Z' ||
+	                bytes[0] == 0x1a)) {
 		if (shift)
 			Redo();
 		else
@@ -118,11 +113,10 @@ BTextView::KeyDown(const char* bytes, int32 numBytes)
 	}
 
 	uint8 c = (uint8)bytes[0];
-	bool controlLetter = (modifiers & B_CONTROL_KEY) && rawChar >= 'a' && rawChar <= 'z'
-		&& c < 0x20;
+	bool controlLetter =
+	    (modifiers & B_CONTROL_KEY) && rawChar >= 'a' && rawChar <= 'z' && c < 0x20;
 	if (numBytes == 1 && !controlLetter) {
-		bool vertical = c == B_UP_ARROW || c == B_DOWN_ARROW || c == B_PAGE_UP
-			|| c == B_PAGE_DOWN;
+		bool vertical = c == B_UP_ARROW || c == B_DOWN_ARROW || c == B_PAGE_UP || c == B_PAGE_DOWN;
 		if (!vertical)
 			d.goalX = -1;
 		switch (c) {
@@ -157,7 +151,7 @@ BTextView::KeyDown(const char* bytes, int32 numBytes)
 					float delta = lines * LineHeight(visual);
 					BRect bounds = Bounds();
 					float y = c == B_PAGE_UP ? std::max(0.0f, bounds.top - delta)
-											 : std::min(d.MaxScrollY(), bounds.top + delta);
+					                         : std::min(d.MaxScrollY(), bounds.top + delta);
 					if (y != bounds.top && Window() != NULL)
 						ScrollTo(BPoint(bounds.left, y));
 				}
@@ -188,9 +182,8 @@ BTextView::KeyDown(const char* bytes, int32 numBytes)
 						offset = wrap.VisualLineStart(visual);
 					} else {
 						offset = wrap.VisualLineEnd(visual);
-						if (offset > wrap.VisualLineStart(visual)
-							&& (d.engine.Buffer().ByteAt(offset - 1) == '\n'
-								|| offset < length))
+						if (offset > wrap.VisualLineStart(visual) &&
+						    (d.engine.Buffer().ByteAt(offset - 1) == '\n' || offset < length))
 							offset = d.CharBefore(offset);
 					}
 				}
@@ -204,7 +197,7 @@ BTextView::KeyDown(const char* bytes, int32 numBytes)
 					d.DeleteRange(d.selStart, d.selEnd, true, B_UNDO_TYPING);
 				else if (d.selStart > 0)
 					d.DeleteRange(command ? d.WordStart(d.selStart) : d.CharBefore(d.selStart),
-						d.selStart, true, B_UNDO_TYPING);
+					              d.selStart, true, B_UNDO_TYPING);
 				return;
 			case B_DELETE:
 				if (!d.editable)
@@ -213,8 +206,8 @@ BTextView::KeyDown(const char* bytes, int32 numBytes)
 					d.DeleteRange(d.selStart, d.selEnd, true, B_UNDO_TYPING);
 				else if (d.selStart < length)
 					d.DeleteRange(d.selStart,
-						command ? d.WordEnd(d.selStart) : d.CharAfter(d.selStart), true,
-						B_UNDO_TYPING);
+					              command ? d.WordEnd(d.selStart) : d.CharAfter(d.selStart), true,
+					              B_UNDO_TYPING);
 				return;
 			case B_ENTER: {
 				if (!d.editable)
@@ -260,8 +253,7 @@ BTextView::KeyDown(const char* bytes, int32 numBytes)
 
 // #pragma mark - mouse
 
-void
-BTextView::MouseDown(BPoint where)
+void BTextView::MouseDown(BPoint where)
 {
 	Data& d = *fData;
 	if (!d.selectable && !d.editable)
@@ -314,8 +306,7 @@ BTextView::MouseDown(BPoint where)
 }
 
 // Extends the selection being dragged to where.
-static void
-track_to(BTextView* view, BTextView::Data& d, BPoint where)
+static void track_to(BTextView* view, BTextView::Data& d, BPoint where)
 {
 	int32 offset = view->OffsetAt(where);
 	int32 from = offset;
@@ -334,8 +325,7 @@ track_to(BTextView* view, BTextView::Data& d, BPoint where)
 	d.anchor = offset < d.trackFrom ? d.trackTo : d.trackFrom;
 }
 
-void
-BTextView::MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage)
+void BTextView::MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage)
 {
 	Data& d = *fData;
 	(void)transit;
@@ -347,8 +337,7 @@ BTextView::MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage)
 	track_to(this, d, where);
 }
 
-void
-BTextView::MouseUp(BPoint where)
+void BTextView::MouseUp(BPoint where)
 {
 	Data& d = *fData;
 	if (!d.tracking)
@@ -361,8 +350,7 @@ BTextView::MouseUp(BPoint where)
 
 // #pragma mark - hooks
 
-void
-BTextView::Pulse()
+void BTextView::Pulse()
 {
 	Data& d = *fData;
 	if (d.tracking) {
@@ -393,15 +381,13 @@ BTextView::Pulse()
 	Invalidate(BRect(floorf(point.x) - 1, point.y, floorf(point.x) + 1, point.y + height - 1));
 }
 
-void
-BTextView::FrameResized(float newWidth, float newHeight)
+void BTextView::FrameResized(float newWidth, float newHeight)
 {
 	BView::FrameResized(newWidth, newHeight);
 	fData->UpdateScrollBars();
 }
 
-void
-BTextView::MakeFocus(bool focus)
+void BTextView::MakeFocus(bool focus)
 {
 	Data& d = *fData;
 	bool was = IsFocus();
@@ -417,8 +403,7 @@ BTextView::MakeFocus(bool focus)
 		d.InvalidateRange(d.selStart, d.selEnd);
 }
 
-void
-BTextView::WindowActivated(bool active)
+void BTextView::WindowActivated(bool active)
 {
 	Data& d = *fData;
 	BView::WindowActivated(active);
@@ -427,8 +412,7 @@ BTextView::WindowActivated(bool active)
 	d.InvalidateRange(d.selStart, d.selEnd);
 }
 
-void
-BTextView::MessageReceived(BMessage* message)
+void BTextView::MessageReceived(BMessage* message)
 {
 	Data& d = *fData;
 	switch (message->what) {
@@ -468,8 +452,8 @@ BTextView::MessageReceived(BMessage* message)
 			if (message->WasDropped() && AcceptsDrop(message)) {
 				const void* bytes = NULL;
 				ssize_t size = 0;
-				if (message->FindData("text/plain", B_MIME_TYPE, &bytes, &size) == B_OK
-					&& size > 0) {
+				if (message->FindData("text/plain", B_MIME_TYPE, &bytes, &size) == B_OK &&
+				    size > 0) {
 					BPoint where = ConvertFromScreen(message->DropPoint());
 					int32 offset = OffsetAt(where);
 					Select(offset, offset);

@@ -12,16 +12,17 @@
 #include <vector>
 
 // One call of InsertText or DeleteText.
-struct HookCall {
+struct HookCall
+{
 	bool insert;
-	int32 offset; // insert offset, or the start of what went
+	int32 offset;     // insert offset, or the start of what went
 	std::string text; // what went in
-	int32 to; // end of what went out
+	int32 to;         // end of what went out
 
 	bool operator==(const HookCall& other) const
 	{
-		return insert == other.insert && offset == other.offset && text == other.text
-			&& to == other.to;
+		return insert == other.insert && offset == other.offset && text == other.text &&
+		       to == other.to;
 	}
 };
 
@@ -29,7 +30,8 @@ HookCall Inserted(int32 offset, const std::string& text);
 HookCall Deleted(int32 from, int32 to);
 void PrintTo(const HookCall& call, std::ostream* out);
 
-class HookTextView : public BTextView {
+class HookTextView : public BTextView
+{
 public:
 	HookTextView(BRect frame, BRect textRect);
 
@@ -40,19 +42,21 @@ public:
 
 protected:
 	void InsertText(const char* text, int32 length, int32 offset,
-		const text_run_array* runs) override;
+	                const text_run_array* runs) override;
 	void DeleteText(int32 from, int32 to) override;
 };
 
 // Receives what the text view passes up the handler chain.
-class RecordingWindow : public BWindow {
+class RecordingWindow : public BWindow
+{
 public:
 	RecordingWindow(BRect frame);
 	void MessageReceived(BMessage* message) override;
 	std::vector<uint32> received;
 };
 
-class TextViewTest : public ::testing::Test {
+class TextViewTest : public ::testing::Test
+{
 protected:
 	static void SetUpTestSuite();
 	void SetUp() override;

@@ -12,9 +12,13 @@
 
 namespace {
 
-const std::string kBytes("a\0b\xFF" "c\r\n\xC3(\xE2\x82\xAC\x80z", 14);
+const std::string kBytes("a\0b\xFF"
+                         "c\r\n\xC3(\xE2\x82\xAC\x80z",
+                         14);
 
-class BytesTest : public TextViewTest {};
+class BytesTest : public TextViewTest
+{
+};
 
 } // namespace
 
@@ -28,7 +32,9 @@ TEST_F(BytesTest, BytesRoundTripThroughSetTextAndText)
 	EXPECT_EQ(view->ByteAt(3), 0xFF);
 	char buffer[16];
 	view->GetText(1, 4, buffer);
-	EXPECT_EQ(std::string(buffer, 5), std::string("\0b\xFF" "c\0", 5));
+	EXPECT_EQ(std::string(buffer, 5), std::string("\0b\xFF"
+	                                              "c\0",
+	                                              5));
 	// The caret steps over whole characters and over single stray bytes.
 	view->Select(7, 7);
 	Unlock();

@@ -12,35 +12,34 @@ using namespace BPrivate;
 
 namespace {
 
-const char* kSource =
-	"#include <Window.h>\n"
-	"\n"
-	"// A window that says hello.\n"
-	"class HelloWindow : public BWindow {\n"
-	"public:\n"
-	"\tHelloWindow(BRect frame)\n"
-	"\t\t: BWindow(frame, \"Hello\", B_TITLED_WINDOW, 0)\n"
-	"\t{\n"
-	"\t\tfCount = 0; // stray bytes: \xFF \x01 end\n"
-	"\t}\n"
-	"\n"
-	"\tbool QuitRequested() override\n"
-	"\t{\n"
-	"\t\tbe_app->PostMessage(B_QUIT_REQUESTED);\n"
-	"\t\treturn true;\n"
-	"\t}\n"
-	"\n"
-	"private:\n"
-	"\tint32 fCount; // caf\xC3\xA9 \xE2\x82\xAC\n"
-	"};\n";
+const char* kSource = "#include <Window.h>\n"
+                      "\n"
+                      "// A window that says hello.\n"
+                      "class HelloWindow : public BWindow {\n"
+                      "public:\n"
+                      "\tHelloWindow(BRect frame)\n"
+                      "\t\t: BWindow(frame, \"Hello\", B_TITLED_WINDOW, 0)\n"
+                      "\t{\n"
+                      "\t\tfCount = 0; // stray bytes: \xFF \x01 end\n"
+                      "\t}\n"
+                      "\n"
+                      "\tbool QuitRequested() override\n"
+                      "\t{\n"
+                      "\t\tbe_app->PostMessage(B_QUIT_REQUESTED);\n"
+                      "\t\treturn true;\n"
+                      "\t}\n"
+                      "\n"
+                      "private:\n"
+                      "\tint32 fCount; // caf\xC3\xA9 \xE2\x82\xAC\n"
+                      "};\n";
 
-bool
-is_dark(rgb_color c)
+bool is_dark(rgb_color c)
 {
 	return c.red < 100 && c.green < 100 && c.blue < 100;
 }
 
-class DrawingTest : public TextViewTest {
+class DrawingTest : public TextViewTest
+{
 protected:
 	void SourceView()
 	{
@@ -79,7 +78,7 @@ TEST_F(DrawingTest, CaretSelectionAndTextArePainted)
 	Unlock();
 	Idle();
 	EXPECT_EQ(DarkInColumn((int32)caret.x, (int32)caret.y, (int32)(caret.y + height - 1)),
-		(int32)height);
+	          (int32)height);
 	std::string path = std::string(KELM_BUILD_DIR) + "/textview_source_caret.png";
 	EXPECT_EQ(save_window_png(window, path.c_str()), B_OK);
 
@@ -124,7 +123,8 @@ TEST_F(DrawingTest, CaretSelectionAndTextArePainted)
 TEST_F(DrawingTest, StrayBytesAreBoxedAndTextIsDrawn)
 {
 	NewView(BRect(2, 2, 395, 10));
-	SetText("ab\xFF" "cd");
+	SetText("ab\xFF"
+	        "cd");
 	Lock();
 	BPoint box = view->PointAt(2);
 	BPoint after = view->PointAt(3);
@@ -159,7 +159,8 @@ TEST_F(DrawingTest, WrappedTextInAScrollView)
 	view->SetStylable(true);
 	view->SetFontAndColor(&font);
 	std::string text(kSource);
-	text.insert(text.find("// A window"), "// This comment is long enough to wrap at forty columns, twice.\n");
+	text.insert(text.find("// A window"),
+	            "// This comment is long enough to wrap at forty columns, twice.\n");
 	view->SetText(text.c_str());
 	view->MakeFocus(true);
 	view->Select(text.find("long"), text.find("long") + 4);

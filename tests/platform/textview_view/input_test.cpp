@@ -10,7 +10,8 @@ using namespace BPrivate;
 
 namespace {
 
-struct MoveCase {
+struct MoveCase
+{
 	const char* name;
 	int32 from;
 	const char* key;
@@ -18,7 +19,8 @@ struct MoveCase {
 	int32 selStart, selEnd;
 };
 
-class InputTest : public TextViewTest {
+class InputTest : public TextViewTest
+{
 protected:
 	void Selection(int32* start, int32* end)
 	{
@@ -45,25 +47,25 @@ const char* kText = "one two_2 th\xC3\xA9\nsecond line here\n\nlast";
 TEST_F(InputTest, KeysMoveAndExtendTheCaret)
 {
 	const MoveCase cases[] = {
-		{"right", 0, "\x1d", 0, 1, 1},
-		{"right over a two-byte character", 12, "\x1d", 0, 14, 14},
-		{"left over a two-byte character", 14, "\x1c", 0, 12, 12},
-		{"left at the start", 0, "\x1c", 0, 0, 0},
-		{"word right", 0, "\x1d", B_CONTROL_KEY, 3, 3},
-		{"word right over underscores", 3, "\x1d", B_CONTROL_KEY, 9, 9},
-		{"word left", 9, "\x1c", B_CONTROL_KEY, 4, 4},
-		{"shift right extends", 4, "\x1d", B_SHIFT_KEY, 4, 5},
-		{"shift word left extends backwards", 9, "\x1c", B_SHIFT_KEY | B_CONTROL_KEY, 4, 9},
-		{"down keeps the column", 2, "\x1f", 0, 17, 17},
-		{"up keeps the column", 17, "\x1e", 0, 2, 2},
-		{"down onto an empty line", 20, "\x1f", 0, 32, 32},
-		{"home", 20, "\x01", 0, 15, 15},
-		{"end", 20, "\x04", 0, 31, 31},
-		{"shift end", 15, "\x04", B_SHIFT_KEY, 15, 31},
-		{"control home", 20, "\x01", B_CONTROL_KEY, 0, 0},
-		{"control end", 5, "\x04", B_CONTROL_KEY, 37, 37},
-		{"page down to the end", 5, "\x0c", 0, 37, 37},
-		{"page up to the start", 20, "\x0b", 0, 0, 0},
+	    {"right", 0, "\x1d", 0, 1, 1},
+	    {"right over a two-byte character", 12, "\x1d", 0, 14, 14},
+	    {"left over a two-byte character", 14, "\x1c", 0, 12, 12},
+	    {"left at the start", 0, "\x1c", 0, 0, 0},
+	    {"word right", 0, "\x1d", B_CONTROL_KEY, 3, 3},
+	    {"word right over underscores", 3, "\x1d", B_CONTROL_KEY, 9, 9},
+	    {"word left", 9, "\x1c", B_CONTROL_KEY, 4, 4},
+	    {"shift right extends", 4, "\x1d", B_SHIFT_KEY, 4, 5},
+	    {"shift word left extends backwards", 9, "\x1c", B_SHIFT_KEY | B_CONTROL_KEY, 4, 9},
+	    {"down keeps the column", 2, "\x1f", 0, 17, 17},
+	    {"up keeps the column", 17, "\x1e", 0, 2, 2},
+	    {"down onto an empty line", 20, "\x1f", 0, 32, 32},
+	    {"home", 20, "\x01", 0, 15, 15},
+	    {"end", 20, "\x04", 0, 31, 31},
+	    {"shift end", 15, "\x04", B_SHIFT_KEY, 15, 31},
+	    {"control home", 20, "\x01", B_CONTROL_KEY, 0, 0},
+	    {"control end", 5, "\x04", B_CONTROL_KEY, 37, 37},
+	    {"page down to the end", 5, "\x0c", 0, 37, 37},
+	    {"page up to the start", 20, "\x0b", 0, 0, 0},
 	};
 	for (const MoveCase& c : cases) {
 		SCOPED_TRACE(c.name);

@@ -6,7 +6,8 @@
 
 namespace {
 
-class LayoutTest : public TextViewTest {
+class LayoutTest : public TextViewTest
+{
 protected:
 	// A monospaced view wrapping at `columns` characters.
 	void FixedView(int32 columns, bool wrap = true)
@@ -26,7 +27,8 @@ protected:
 	float lineHeight = 0;
 };
 
-struct WrapCase {
+struct WrapCase
+{
 	const char* name;
 	const char* text;
 	bool wrap;
@@ -38,17 +40,19 @@ struct WrapCase {
 TEST_F(LayoutTest, WrapsAtTheTextRectangleWidth)
 {
 	const WrapCase cases[] = {
-		{"empty text", "", true, {0}},
-		{"one short line", "short", true, {0}},
-		{"words wrap after the space", "aaaa bbbb cccc dddd", true, {0, 10}},
-		{"a long word breaks between characters", "aaaaaaaaaaaaaaaaaaaaaaaaa", true,
-			{0, 10, 20}},
-		{"hard lines and an empty last line", "one\ntwo\n", true, {0, 4, 8}},
-		{"wrapped and hard lines together", "aaaa bbbb cccc\nx", true, {0, 10, 15}},
-		{"spaces hang past the edge", "aaaa bbbbb      cc", true, {0, 16}},
-		{"two-byte characters count once", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
-			"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", true, {0, 20}},
-		{"no wrapping", "aaaa bbbb cccc dddd", false, {0}},
+	    {"empty text", "", true, {0}},
+	    {"one short line", "short", true, {0}},
+	    {"words wrap after the space", "aaaa bbbb cccc dddd", true, {0, 10}},
+	    {"a long word breaks between characters", "aaaaaaaaaaaaaaaaaaaaaaaaa", true, {0, 10, 20}},
+	    {"hard lines and an empty last line", "one\ntwo\n", true, {0, 4, 8}},
+	    {"wrapped and hard lines together", "aaaa bbbb cccc\nx", true, {0, 10, 15}},
+	    {"spaces hang past the edge", "aaaa bbbbb      cc", true, {0, 16}},
+	    {"two-byte characters count once",
+	     "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
+	     "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
+	     true,
+	     {0, 20}},
+	    {"no wrapping", "aaaa bbbb cccc dddd", false, {0}},
 	};
 	for (const WrapCase& c : cases) {
 		SCOPED_TRACE(c.name);
@@ -65,7 +69,7 @@ TEST_F(LayoutTest, WrapsAtTheTextRectangleWidth)
 			EXPECT_EQ(view->OffsetAt(point + BPoint(1, 1)), c.lineStarts[line]);
 		}
 		EXPECT_FLOAT_EQ(view->TextHeight(0, view->CountLines() - 1),
-			c.lineStarts.size() * lineHeight);
+		                c.lineStarts.size() * lineHeight);
 		Unlock();
 	}
 }

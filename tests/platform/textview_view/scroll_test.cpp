@@ -11,7 +11,8 @@ using namespace BPrivate;
 
 namespace {
 
-class ScrollTest : public TextViewTest {
+class ScrollTest : public TextViewTest
+{
 protected:
 	void SetUp() override
 	{

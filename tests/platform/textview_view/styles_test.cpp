@@ -4,14 +4,14 @@
 
 namespace {
 
-struct RunSpec {
+struct RunSpec
+{
 	int32 offset;
 	float size;
 	uint8 red;
 };
 
-void
-expect_runs(BTextView* view, const std::vector<RunSpec>& expected)
+void expect_runs(BTextView* view, const std::vector<RunSpec>& expected)
 {
 	int32 size = 0;
 	text_run_array* runs = view->RunArray(0, view->TextLength(), &size);
@@ -26,7 +26,9 @@ expect_runs(BTextView* view, const std::vector<RunSpec>& expected)
 	BTextView::FreeRunArray(runs);
 }
 
-class StyleTest : public TextViewTest {};
+class StyleTest : public TextViewTest
+{
+};
 
 } // namespace
 
