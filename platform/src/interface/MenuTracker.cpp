@@ -11,6 +11,8 @@
 #include "app/LooperAccess.h"
 #include "interface/WindowPrivate.h"
 
+#include <math.h>
+
 #include <mutex>
 
 namespace BPrivate {
@@ -41,7 +43,7 @@ MenuWindow::MenuWindow(BRect frame)
 MenuTracker::MenuTracker()
 	: fRoot(NULL), fRootIsBar(false), fHome(NULL), fEnteredMenu(false), fButtonDown(true),
 	  fOpenAnyway(false), fDeliver(true), fAsync(true), fAutoDelete(false),
-	  fHasClickRect(false), fStart(system_time()), fResult(NULL), fDone(-1), fEnded(false)
+	  fHasClickRect(false), fPressedInMenu(false), fStart(system_time()), fResult(NULL), fDone(-1), fEnded(false)
 {
 }
 
@@ -85,6 +87,7 @@ MenuTracker::StartFromBar(BMenuBar* bar, BPoint where, bool byKeyboard)
 	tracker->fHomeTarget = BMessenger(bar, window);
 	tracker->fButtonDown = !byKeyboard;
 	tracker->fLevels.push_back(Level{bar, NULL});
+	tracker->fStartWhere = bar->ConvertToScreen(where);
 	{
 		std::lock_guard<std::mutex> lock(sLock);
 		sCurrent = tracker;
@@ -148,6 +151,7 @@ MenuTracker::RunPopUp(BPopUpMenu* menu, BPoint where, bool deliver, bool openAny
 		uint32 buttons = 0;
 		WindowPrivate::GetMouse(caller, &ignored, &buttons);
 		tracker->fButtonDown = buttons != 0;
+		tracker->fStartWhere = caller->ConvertToScreen(ignored);
 	}
 	if (!async)
 		tracker->fDone = create_sem(0, "pop-up menu");
@@ -389,8 +393,8 @@ MenuTracker::_Open(BMenu* menu, BMenuItem* from)
 	BRect frame;
 	BRect screen = BScreen().Frame();
 	if (parent->Layout() == B_ITEMS_IN_ROW) {
-		frame = BRect(itemFrame.left, itemFrame.bottom + 1, itemFrame.left + width,
-			itemFrame.bottom + 1 + height);
+		frame = BRect(itemFrame.left, parentFrame.bottom + 1, itemFrame.left + width,
+			parentFrame.bottom + 1 + height);
 		if (parent->fFieldBar) {
 			// A field's menu opens over the field with the marked item over the box.
 			frame.OffsetTo(parentFrame.left, parentFrame.top);
@@ -537,7 +541,9 @@ MenuTracker::_Mouse(const Event& event)
 				break;
 			}
 			fStart = system_time();
+			fStartWhere = event.where;
 			fEnteredMenu = false;
+			fPressedInMenu = level > 0 || !fRootIsBar;
 			_Select(level, item, true);
 			break;
 		case B_MOUSE_UP: {
@@ -545,13 +551,16 @@ MenuTracker::_Mouse(const Event& event)
 			fButtonDown = false;
 			if (!wasDown)
 				break;
+			bool quick = system_time() - fStart < kClickTime;
+			BPoint moved = event.where - fStartWhere;
+			// A quick click that opened a menu over the pointer does not choose from it.
+			bool stayed = quick && fabsf(moved.x) < 3 && fabsf(moved.y) < 3;
 			if (level >= 0 && item && item->Submenu() == NULL && !dynamic_cast<BSeparatorItem*>(item)
-				&& !(level == 0 && fRootIsBar)) {
+				&& !(level == 0 && fRootIsBar) && !(stayed && !fPressedInMenu)) {
 				if (item->IsEnabled())
 					_End(item);
 				break;
 			}
-			bool quick = system_time() - fStart < kClickTime;
 			bool inClickRect = fHasClickRect && fClickToOpen.Contains(event.where);
 			if (level >= 0 || quick || !fEnteredMenu || fOpenAnyway || inClickRect)
 				break; // stays open: click to open, click to choose

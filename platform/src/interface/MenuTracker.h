@@ -89,6 +89,8 @@ private:
 	bool fAsync;
 	bool fAutoDelete;
 	bool fHasClickRect;
+	bool fPressedInMenu; // the press being tracked was inside an open menu
+	BPoint fStartWhere;
 	BRect fClickToOpen;
 	bigtime_t fStart;
 	BMenuItem* fResult;
