@@ -275,6 +275,13 @@ float BTextView::Data::MaxScrollY()
 	return std::max(0.0f, textRect.top + engine.Wrap().TextHeight() - visible);
 }
 
+float BTextView::Data::MaxScrollX()
+{
+	float visible = view->Bounds().Width() + 1;
+	float total = std::max(textRect.right + 1 + std::max(textRect.left, 0.0f), widest);
+	return std::max(0.0f, total - visible);
+}
+
 // The bars of the scroll view around the view cover the text (only when their figures change,
 // so that typing does not redraw them).
 void BTextView::Data::UpdateScrollBars()
@@ -300,7 +307,7 @@ void BTextView::Data::UpdateScrollBars()
 	if (BScrollBar* bar = scroll->ScrollBar(B_HORIZONTAL)) {
 		float visible = bounds.Width() + 1;
 		float total = std::max(textRect.right + 1 + std::max(textRect.left, 0.0f), widest);
-		float max = std::max(0.0f, total - visible);
+		float max = MaxScrollX();
 		float proportion = total > 0 ? std::min(1.0f, visible / total) : 1.0f;
 		if (max != barMaxX || proportion != barProportionX) {
 			barMaxX = max;
@@ -1006,6 +1013,11 @@ void BTextView::SetFontAndColor(int32 startOffset, int32 endOffset, const BFont*
 	if (font != NULL)
 		merge_font(typingFont, *font, mode);
 	d.typing = d.StyleFor(typingFont, color != NULL ? *color : color_of(d.typing));
+	if (startOffset == endOffset && length > 0) {
+		// Only what is typed next changes: the caret may grow with it.
+		d.InvalidateRange(startOffset, startOffset);
+		return;
+	}
 
 	StyleRuns& styles = d.engine.Styles();
 	std::vector<StyleRun> runs;
@@ -1184,6 +1196,13 @@ void BTextView::ScrollToOffset(int32 offset)
 		x = std::max(0.0f, point.x - bounds.Width() / 3);
 	else if (point.x > bounds.right - 1)
 		x = point.x - bounds.Width() * 2 / 3;
+	if (x != bounds.left) {
+		// Not past the end of the widest line known, the caret's included.
+		Data& d = *fData;
+		d.widest = std::max(d.widest, point.x + 2);
+		x = std::min(x, std::max(0.0f, d.MaxScrollX()));
+		d.UpdateScrollBars();
+	}
 	if (x != bounds.left || y != bounds.top)
 		ScrollTo(BPoint(floorf(x), std::max(0.0f, floorf(y))));
 }

@@ -144,6 +144,7 @@ struct BTextView::Data
 	void TextChanged();
 	void UpdateScrollBars();
 	float MaxScrollY();
+	float MaxScrollX();
 
 	// Caret and units.
 	int32 CharBefore(int32 offset) const;

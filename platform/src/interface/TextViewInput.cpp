@@ -80,7 +80,7 @@ void BTextView::Data::AutoScroll(BPoint where)
 	if (dx == 0 && dy == 0)
 		return;
 	float y = std::min(std::max(bounds.top + dy, 0.0f), std::max(MaxScrollY(), bounds.top));
-	float x = std::max(bounds.left + dx, 0.0f);
+	float x = std::min(std::max(bounds.left + dx, 0.0f), std::max(MaxScrollX(), bounds.left));
 	if (x != bounds.left || y != bounds.top)
 		view->ScrollTo(BPoint(floorf(x), floorf(y)));
 }
@@ -442,7 +442,9 @@ void BTextView::MessageReceived(BMessage* message)
 			BRect bounds = Bounds();
 			float step = kWheelLines * LineHeight(LineAt(OffsetAt(bounds.LeftTop())));
 			float y = std::min(std::max(bounds.top + dy * step, 0.0f), d.MaxScrollY());
-			float x = d.wordWrap ? bounds.left : std::max(bounds.left + dx * step, 0.0f);
+			float x = d.wordWrap
+			              ? bounds.left
+			              : std::min(std::max(bounds.left + dx * step, 0.0f), d.MaxScrollX());
 			if (y != bounds.top || x != bounds.left)
 				ScrollTo(BPoint(floorf(x), floorf(y)));
 			return;

@@ -80,3 +80,32 @@ TEST_F(ScrollTest, BarsCoverTheTextAndScrollTheView)
 	EXPECT_FLOAT_EQ(view->Bounds().top, 0);
 	Unlock();
 }
+
+TEST_F(ScrollTest, LongLinesScrollSidewaysWithoutWrapping)
+{
+	Lock();
+	view->SetWordWrap(false);
+	view->SetText((std::string(400, 'x') + "\nshort").c_str());
+	Unlock();
+	Idle();
+	Lock();
+	EXPECT_EQ(view->CountLines(), 2);
+	view->Select(400, 400);
+	view->ScrollToSelection();
+	BRect bounds = view->Bounds();
+	BPoint caret = view->PointAt(400);
+	EXPECT_GT(bounds.left, 0);
+	EXPECT_GE(caret.x, bounds.left);
+	EXPECT_LE(caret.x, bounds.right);
+	Unlock();
+	Idle();
+	Lock();
+	float min, max;
+	scroll->ScrollBar(B_HORIZONTAL)->GetRange(&min, &max);
+	EXPECT_GE(max, caret.x - bounds.Width());
+	EXPECT_FLOAT_EQ(scroll->ScrollBar(B_HORIZONTAL)->Value(), view->Bounds().left);
+	view->Select(0, 0);
+	view->ScrollToSelection();
+	EXPECT_FLOAT_EQ(view->Bounds().left, 0);
+	Unlock();
+}
