@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Kelm on Xvfb with the SDL backend: the splash for about 1.5 s, then one empty window; closing
 # it with its close box ends the program, which leaves its preferences behind. With -debug the
-# log starts with the switch and the constructor.
+# log starts with the switch and the constructor; with -nosplash there is no splash and no log.
 set -u
 kelm=$1
 xclose=$2
@@ -67,4 +67,27 @@ app=
 first=$(head -n 2 "$HOME/Kelm.log")
 [ "$first" = "$(printf 'Command line parameters: -debug\nKelmApp constructor')" ] \
 	|| fail "the log starts with: $first"
+
+# A second run with -nosplash: no splash at all, no log lines, the same preferences file.
+cp "$HOME/Kelm.log" "$work/log.before"
+"$kelm" -nosplash >"$out/kelm.out" 2>"$out/kelm.err" &
+app=$!
+window=
+for _ in $(seq 1 150); do
+	xdotool search --onlyvisible --name '^SplashScreen$' >/dev/null 2>&1 && fail "-nosplash showed the splash"
+	window=$(xdotool search --onlyvisible --name '^Untitled - 1$' 2>/dev/null | head -n 1)
+	[ -n "$window" ] && break
+	sleep 0.05
+done
+[ -n "$window" ] || fail "no window 'Untitled - 1' with -nosplash"
+"$xclose" "$window" || fail "could not ask the window to close"
+for _ in $(seq 1 100); do
+	kill -0 "$app" 2>/dev/null || break
+	sleep 0.1
+done
+kill -0 "$app" 2>/dev/null && fail "Kelm still runs after its last window closed"
+wait "$app"
+app=
+cmp -s "$HOME/Kelm.log" "$work/log.before" || fail "a run without -debug wrote to the log"
+[ -s "$XDG_CONFIG_HOME/Kelm.prefs" ] || fail "no Kelm.prefs after the second run"
 echo "kelm startup: ok"

@@ -315,4 +315,54 @@ TEST_F(KelmAppTest, AboutBoxOnEveryRequest)
 	EXPECT_EQ(status, 0);
 }
 
+// A window that notes the settings records it receives.
+class SettingsWindow : public BWindow
+{
+public:
+	SettingsWindow(const char* title) : BWindow(BRect(0, 0, 99, 99), title, B_TITLED_WINDOW, 0) {}
+
+	void MessageReceived(BMessage* message) override
+	{
+		if (message->what == SETTINGS_CHANGED) {
+			int32 value = -1;
+			message->FindInt32("LineLength", &value);
+			received.push_back(value);
+			return;
+		}
+		BWindow::MessageReceived(message);
+	}
+
+	std::vector<int32> received;
+};
+
+// An applied record goes to every window of the application, each locked in turn.
+TEST_F(KelmAppTest, AppliedSettingsReachEveryWindow)
+{
+	int status = Run({}, [](KelmApp* app) {
+		if (!WaitFor([&] { return Windows(app) == 1; }))
+			return false;
+		SettingsWindow* first = new SettingsWindow("first");
+		SettingsWindow* second = new SettingsWindow("second");
+		first->Show();
+		second->Show();
+		if (!WaitFor([&] { return Windows(app) == 3; }))
+			return false;
+
+		BMessage applied(SETTINGS_CHANGED);
+		applied.AddInt32("LineLength", 77);
+		app->PostMessage(&applied);
+		auto got = [](SettingsWindow* window) {
+			if (!window->Lock())
+				return false;
+			bool done = window->received == std::vector<int32>{77};
+			window->Unlock();
+			return done;
+		};
+		bool ok = WaitFor([&] { return got(first) && got(second); });
+		app->PostMessage(B_QUIT_REQUESTED);
+		return ok;
+	});
+	EXPECT_EQ(status, 0);
+}
+
 } // namespace
