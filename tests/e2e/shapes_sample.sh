@@ -35,10 +35,10 @@ echo "window $window at $X,$Y size ${WIDTH}x$HEIGHT"
 # Click in the empty part, then type.
 xdotool mousemove $((X + 200)) $((Y + 150)) click 1
 wait_for_line "$out/sample.out" "click 200 150" 5 || exit 1
-# Left Alt is the Command key.
+# Ctrl is the Command key.
 xdotool type --delay 20 "Hello"
 wait_for_line "$out/sample.out" "typed Hello" 5 || exit 1
-xdotool key alt+k
+xdotool key ctrl+k
 wait_for_line "$out/sample.out" "cleared" 5 || exit 1
 xdotool type --delay 20 "Hello Bex"
 xdotool key BackSpace
@@ -60,7 +60,7 @@ wait_for_line "$out/sample.out" "popup clicked" 5 || exit 1
 wait_for_line "$out/sample.out" "typed Hello Be" 5 || exit 1
 
 # Command-C puts the text on the X clipboard; a second program pastes it with Command-V.
-xdotool key alt+c
+xdotool key ctrl+c
 wait_for_line "$out/sample.out" "copied Hello Be" 5 || exit 1
 "$sample" 560 420 >"$out/second.out" 2>"$out/second.err" &
 second=$!
@@ -68,7 +68,7 @@ wait_for_line "$out/second.out" ready 10 || exit 1
 sleep 0.3
 xdotool mousemove 700 600 click 1
 wait_for_line "$out/second.out" "click 140 180" 5 || exit 1
-xdotool key alt+v
+xdotool key ctrl+v
 wait_for_line "$out/second.out" "typed Hello Be" 5 || exit 1
 xdotool key Escape
 for _ in $(seq 1 50); do

@@ -106,8 +106,8 @@ is_modifier_key(SDL_Keycode sym)
 	return false;
 }
 
-// Left Alt is the Command key, as on the Be keyboard; right Alt stays Option so that
-// AltGr keeps typing characters.
+// Ctrl is the Command key, as Linux users expect of shortcuts (Ctrl+S saves). Alt is
+// Option, so AltGr keeps typing characters; the Super keys give Control.
 } // namespace
 
 uint32
@@ -116,12 +116,12 @@ SdlKeyboard::Modifiers(uint16 mod)
 	uint32 m = 0;
 	if (mod & KMOD_LSHIFT) m |= kShiftKey | kLeftShiftKey;
 	if (mod & KMOD_RSHIFT) m |= kShiftKey | kRightShiftKey;
-	if (mod & KMOD_LALT) m |= kCommandKey | kLeftCommandKey;
-	if (mod & KMOD_LCTRL) m |= kControlKey | kLeftControlKey;
-	if (mod & KMOD_RCTRL) m |= kControlKey | kRightControlKey;
+	if (mod & KMOD_LCTRL) m |= kCommandKey | kLeftCommandKey;
+	if (mod & KMOD_RCTRL) m |= kCommandKey | kRightCommandKey;
+	if (mod & KMOD_LALT) m |= kOptionKey | kLeftOptionKey;
 	if (mod & (KMOD_RALT | KMOD_MODE)) m |= kOptionKey | kRightOptionKey;
-	if (mod & KMOD_LGUI) m |= kOptionKey | kLeftOptionKey;
-	if (mod & KMOD_RGUI) m |= kOptionKey | kRightOptionKey;
+	if (mod & KMOD_LGUI) m |= kControlKey | kLeftControlKey;
+	if (mod & KMOD_RGUI) m |= kControlKey | kRightControlKey;
 	if (mod & KMOD_CAPS) m |= kCapsLock;
 	if (mod & KMOD_NUM) m |= kNumLock;
 	if (mod & KMOD_SCROLL) m |= kScrollLock;

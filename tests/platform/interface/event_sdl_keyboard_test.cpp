@@ -53,12 +53,12 @@ TEST(SdlKeyboardTest, KeysTranslateToBeKeyDowns)
 		{"page down", SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN, KMOD_NONE, NULL, "\x0c", 0x36, 0},
 		{"delete", SDL_SCANCODE_DELETE, SDLK_DELETE, KMOD_NONE, NULL, "\x7f", 0x34, 0},
 		{"F5", SDL_SCANCODE_F5, SDLK_F5, KMOD_NONE, NULL, "\x10", B_F5_KEY, 0},
-		// Left Alt is Command: a shortcut, and the text SDL also sends is not typed.
-		{"command letter", SDL_SCANCODE_S, SDLK_s, KMOD_LALT, "s", "s", 0x3d,
+		// Ctrl is Command: a shortcut, and the text SDL also sends is not typed.
+		{"command letter", SDL_SCANCODE_S, SDLK_s, KMOD_LCTRL, "s", "s", 0x3d,
 			B_COMMAND_KEY | B_LEFT_COMMAND_KEY},
-		{"command shift letter", SDL_SCANCODE_S, SDLK_s, KMOD_LALT | KMOD_LSHIFT, "S", "S",
+		{"command shift letter", SDL_SCANCODE_S, SDLK_s, KMOD_LCTRL | KMOD_LSHIFT, "S", "S",
 			0x3d, B_COMMAND_KEY | B_LEFT_COMMAND_KEY | B_SHIFT_KEY | B_LEFT_SHIFT_KEY},
-		{"control letter", SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL, NULL, "\x03", 0x4e,
+		{"control letter", SDL_SCANCODE_C, SDLK_c, KMOD_LGUI, NULL, "\x03", 0x4e,
 			B_CONTROL_KEY | B_LEFT_CONTROL_KEY},
 	};
 	for (const KeyCase& c : cases) {
@@ -153,7 +153,7 @@ TEST(SdlKeyboardTest, ModifierKeysAloneReportTheNewState)
 	keyboard.KeyUp(kWindow, up, events);
 	ASSERT_EQ(events.size(), 2u) << "the repeat of a held modifier says nothing new";
 	EXPECT_EQ(events[0].type, kEventModifiersChanged);
-	EXPECT_EQ(events[0].modifiers, (uint32)(B_CONTROL_KEY | B_LEFT_CONTROL_KEY));
+	EXPECT_EQ(events[0].modifiers, (uint32)(B_COMMAND_KEY | B_LEFT_COMMAND_KEY));
 	EXPECT_EQ(events[1].modifiers, 0u);
 	EXPECT_EQ(SdlKeyboard::Modifiers(KMOD_CAPS | KMOD_NUM), (uint32)(B_CAPS_LOCK | B_NUM_LOCK));
 }
