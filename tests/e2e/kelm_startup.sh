@@ -2,6 +2,7 @@
 # Kelm on Xvfb with the SDL backend: the splash for about 1.5 s, then one empty window; closing
 # it with its close box ends the program, which leaves its preferences behind. With -debug the
 # log starts with the switch and the constructor; with -nosplash there is no splash and no log.
+# A file handed over to the running program opens in a window of its own.
 set -u
 kelm=$1
 xclose=$2
@@ -52,7 +53,18 @@ import -window root "$out/kelm_startup.png" || fail "no screenshot"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" = 651 ] && [ "$HEIGHT" = 501 ] || fail "window is ${WIDTH}x$HEIGHT, not 651x501"
 
+# A file handed over to the running Kelm, as a second launch or the desktop would, gets a
+# window of its own; the program ends only when both windows are closed.
+printf 'int main() { return 0; }\n' > "$work/hello.cpp"
+"$(dirname "$kelm")/be-open" --signature application/x-vnd.Merrow58-Kelm --app "$kelm" \
+	"$work/hello.cpp" || fail "be-open could not hand the file over"
+second=$(xdotool search --sync --onlyvisible --name '^hello.cpp$' | head -n 1)
+[ -n "$second" ] || fail "no window for the handed-over file"
+
 "$xclose" "$window" || fail "could not ask the window to close"
+sleep 0.5
+kill -0 "$app" 2>/dev/null || fail "Kelm ended with a window still open"
+"$xclose" "$second" || fail "could not ask the second window to close"
 for _ in $(seq 1 100); do
 	kill -0 "$app" 2>/dev/null || break
 	sleep 0.1
