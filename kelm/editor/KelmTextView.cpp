@@ -1,0 +1,216 @@
+#include "editor/KelmTextView.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <AppDefs.h>
+#include <Application.h>
+#include <Entry.h>
+#include <File.h>
+#include <MenuItem.h>
+#include <Message.h>
+#include <OS.h>
+#include <PopUpMenu.h>
+#include <StringView.h>
+#include <Window.h>
+
+#include "app/Commands.h"
+#include "app/Globals.h"
+#include "editor/KelmWindow.h"
+#include "toolbar/KelmToolBar.h"
+
+KelmTextView::KelmTextView(BRect frame, BMessage* settings, BStringView* statusView,
+	entry_ref* ref)
+	: BTextView(frame, "KelmView", BRect(0, 0, 1000, 10), B_FOLLOW_ALL_SIDES, B_WILL_DRAW),
+	  LastFind(NULL), LastReplace(NULL), PopUp(NULL), UndoItem(NULL), PasteItem(NULL),
+	  CopyItem(NULL), SelectAllItem(NULL), CutItem(NULL), ClearSelectedItem(NULL),
+	  ShowToolbarItem(NULL), Saved(true), StatusView(statusView), PrintSettings(NULL),
+	  TotalMemory(0), UsedMemory(0), fLoading(false)
+{
+	SetDoesUndo(true);
+	SetStylable(true);
+	PrintSettings = NULL;
+	AdjustView(settings);
+	LoadFile(ref);
+	LastFind = strdup("");
+	LastReplace = strdup("");
+
+	PopUp = new BPopUpMenu("PopUpMenu", false, false, B_ITEMS_IN_COLUMN);
+	PopUp->SetFont(be_plain_font, B_FONT_ALL);
+	UndoItem = new BMenuItem("Undo", new BMessage(B_UNDO));
+	CutItem = new BMenuItem("Cut", new BMessage(B_CUT));
+	CopyItem = new BMenuItem("Copy", new BMessage(B_COPY));
+	PasteItem = new BMenuItem("Paste", new BMessage(B_PASTE));
+	SelectAllItem = new BMenuItem("Select All", new BMessage(B_SELECT_ALL));
+	ClearSelectedItem = new BMenuItem("Clear Selected", new BMessage(EDIT_CLEAR_SELECTED));
+	PopUp->AddItem(UndoItem);
+	PopUp->AddSeparatorItem();
+	PopUp->AddItem(CutItem);
+	PopUp->AddItem(CopyItem);
+	PopUp->AddItem(PasteItem);
+	PopUp->AddSeparatorItem();
+	PopUp->AddItem(SelectAllItem);
+	PopUp->AddItem(ClearSelectedItem);
+	if (MainWindow != NULL && MainWindow->ToolBarView() != NULL
+		&& MainWindow->ToolBarView()->IsHidden()) {
+		PopUp->AddSeparatorItem();
+		ShowToolbarItem = new BMenuItem("Show Toolbar", new BMessage(TOOLBAR_SHOW));
+		PopUp->AddItem(ShowToolbarItem);
+	}
+	PopUp->SetTargetForItems((BWindow*)MainWindow);
+}
+
+KelmTextView::~KelmTextView()
+{
+	delete PopUp;
+	delete PrintSettings;
+	free(LastFind);
+	free(LastReplace);
+}
+
+void KelmTextView::AdjustView(BMessage* settings)
+{
+	printf("KelmTextView AdjustView\n");
+	if (settings == NULL)
+		return;
+	settings->PrintToStream();
+	if (settings->what != SETTINGS_CHANGED)
+		return;
+
+	const char* family = NULL;
+	if (settings->FindString(FontFamily, &family) == B_OK)
+		TextFont.SetFamilyAndStyle(family, NULL);
+	int32 size = 0;
+	if (settings->FindInt32(FontSize, &size) == B_OK)
+		TextFont.SetSize((float)size);
+	int32 length = 0;
+	if (settings->FindInt32(LineLength, &length) == B_OK) {
+		float w = TextFont.StringWidth("M");
+		SetTextRect(BRect(0, 0, w * length + 1, 1));
+	}
+	SetFontAndColor(&TextFont, B_FONT_ALL);
+}
+
+void KelmTextView::LoadFile(entry_ref* ref)
+{
+	if (ref == NULL)
+		return;
+	printf("KelmTextView LoadFile\n");
+	BFile file;
+	if (file.SetTo(ref, B_READ_WRITE) != B_OK) {
+		printf("Can't open file: %s\n", ref->name);
+		return;
+	}
+	off_t size = 0;
+	if (file.GetSize(&size) == B_OK && size > 0) {
+		fLoading = true;
+		SetText(&file, 0, (int32)size);
+		fLoading = false;
+	}
+}
+
+void KelmTextView::NoteChange()
+{
+	if (Saved && !fLoading) {
+		Saved = false;
+		if (Window() != NULL)
+			Window()->PostMessage(TEXT_CHANGED);
+	}
+}
+
+void KelmTextView::InsertText(const char* text, int32 length, int32 offset,
+	const text_run_array* runs)
+{
+	NoteChange();
+	BTextView::InsertText(text, length, offset, runs);
+}
+
+void KelmTextView::DeleteText(int32 fromOffset, int32 toOffset)
+{
+	NoteChange();
+	BTextView::DeleteText(fromOffset, toOffset);
+}
+
+void KelmTextView::MouseDown(BPoint where)
+{
+	MakeFocus(true);
+	BPoint location;
+	uint32 buttons = 0;
+	GetMouse(&location, &buttons, true);
+	if ((buttons & B_SECONDARY_MOUSE_BUTTON) != 0) {
+		PopUp->Go(ConvertToScreen(where), true, false, true);
+		return;
+	}
+	BTextView::MouseDown(where);
+}
+
+void KelmTextView::Pulse()
+{
+	system_info info;
+	if (get_system_info(&info) == B_OK) {
+		TotalMemory = (double)(info.max_pages / 256);
+		UsedMemory = (double)(info.used_pages / 256);
+	}
+	char memory[64];
+	snprintf(memory, sizeof(memory), "Memory - %lld/%lldMB", (long long)UsedMemory,
+		(long long)TotalMemory);
+	char status[128];
+	snprintf(status, sizeof(status), "Line %li of %li - %s", (long)CurrentLine() + 1,
+		(long)CountLines(), memory);
+	if (StatusView != NULL)
+		StatusView->SetText(status);
+	BTextView::Pulse();
+}
+
+void KelmTextView::MessageReceived(BMessage* message)
+{
+	Log("KelmTextView::MessageReceived( BMessage *message)");
+	message->PrintToStream();
+
+	switch (message->what) {
+		case B_SIMPLE_DATA:
+		case B_REFS_RECEIVED: {
+			entry_ref ref;
+			if (message->WasDropped() && message->FindRef("refs", &ref) == B_OK) {
+				message->what = B_REFS_RECEIVED;
+				be_app->PostMessage(message);
+			}
+			break;
+		}
+
+		case EDIT_CLEAR_SELECTED:
+			Clear();
+			break;
+
+		case FILE_PRINT:
+			Log("Print");
+			break;
+
+		case FILE_PAGE_SETUP:
+			Log("PageSetup");
+			printf("PageSetup\n");
+			break;
+
+		case SETTINGS_CHANGED:
+			AdjustView(message);
+			break;
+
+		// Printing, the comment header and find and replace have their own modules; these
+		// commands end here and go no further up the chain.
+		case EDIT_COMMENT_HEADER:
+		case SEARCH_FIND:
+		case SEARCH_FIND_AGAIN:
+		case SEARCH_REPLACE:
+		case SEARCH_REPLACE_SAME:
+		case SEARCH_REPLACE_ALL:
+		case SEARCH_DO_FIND:
+		case DIALOG_REVERT_OR_REPLACE:
+		case SEARCH_DO_REPLACE_ALL:
+			break;
+
+		default:
+			BTextView::MessageReceived(message);
+			break;
+	}
+}

@@ -1,0 +1,61 @@
+// The editable text of an editor window: loads its file, applies the editor settings, tells
+// its window of the first change after a load or save, keeps the status line up to date and
+// offers a context menu on the secondary button.
+#ifndef KELM_KELM_TEXT_VIEW_H
+#define KELM_KELM_TEXT_VIEW_H
+
+#include <Font.h>
+#include <TextView.h>
+
+class BMenuItem;
+class BPopUpMenu;
+class BStringView;
+struct entry_ref;
+
+class KelmTextView : public BTextView
+{
+public:
+	KelmTextView(BRect frame, BMessage* settings, BStringView* statusView, entry_ref* ref);
+	virtual ~KelmTextView();
+
+	virtual void MessageReceived(BMessage* message);
+	virtual void MouseDown(BPoint where);
+	virtual void Pulse();
+
+	void AdjustView(BMessage* settings);
+	void LoadFile(entry_ref* ref);
+
+	void TextSaved() { Saved = true; }
+	bool TextChanged() { return !Saved; }
+
+	BPopUpMenu* PopUpMenu() const { return PopUp; }
+
+protected:
+	virtual void InsertText(const char* text, int32 length, int32 offset,
+		const text_run_array* runs);
+	virtual void DeleteText(int32 fromOffset, int32 toOffset);
+
+private:
+	void NoteChange();
+
+	char* LastFind;
+	char* LastReplace;
+	BPopUpMenu* PopUp;
+	BMenuItem* UndoItem;
+	BMenuItem* PasteItem;
+	BMenuItem* CopyItem;
+	BMenuItem* SelectAllItem;
+	BMenuItem* CutItem;
+	BMenuItem* ClearSelectedItem;
+	BMenuItem* ShowToolbarItem;
+	bool Saved;
+	BStringView* StatusView;
+	BMessage* PrintSettings;
+	double TotalMemory;
+	double UsedMemory;
+	BFont TextFont;
+	// Set while the file is read in at construction, which is no change.
+	bool fLoading;
+};
+
+#endif // KELM_KELM_TEXT_VIEW_H
