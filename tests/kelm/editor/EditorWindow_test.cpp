@@ -1,0 +1,476 @@
+// The editor window with its text view: the Save item, change notices, saving, the close
+// question, the toolbar's Close, hiding the toolbar, folders and files that cannot be written.
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#if __has_include(<FilePanel.h>)
+#include <FilePanel.h>
+#endif
+
+#include <atomic>
+
+#include <Entry.h>
+#include <MenuBar.h>
+#include <MenuItem.h>
+#include <ScrollView.h>
+#include <StringView.h>
+
+#include "app/Commands.h"
+#include "app/Globals.h"
+#include "editor/KelmTextView.h"
+#include "editor/KelmWindow.h"
+#include "kelm/EditorFixture.h"
+#include "settings/SettingsStore.h"
+#include "storage/SafeSavePrivate.h"
+#include "toolbar/ImageButton.h"
+#include "toolbar/KelmToolBar.h"
+
+using namespace BPrivate;
+
+namespace {
+
+// Counts the change notices that reach the window.
+class CountingWindow : public KelmWindow
+{
+public:
+	CountingWindow(entry_ref* ref, BMessage* settings)
+		: KelmWindow(DefaultRect, ref, 1, settings)
+	{
+	}
+
+	void MessageReceived(BMessage* message) override
+	{
+		if (message->what == TEXT_CHANGED)
+			changes++;
+		KelmWindow::MessageReceived(message);
+	}
+
+	std::atomic<int> changes{0};
+};
+
+class EditorWindowTest : public EditorTest
+{
+protected:
+	void SetUp() override
+	{
+		EditorTest::SetUp();
+		DefaultSettings(&fSettings);
+	}
+
+	CountingWindow* Open(const std::string& path = "")
+	{
+		entry_ref ref;
+		bool haveRef = !path.empty() && get_ref_for_path(path.c_str(), &ref) == B_OK;
+		CountingWindow* window = Track(new CountingWindow(haveRef ? &ref : NULL, &fSettings));
+		inject_activate(window);
+		Idle(window);
+		return window;
+	}
+
+	static bool SaveEnabled(KelmWindow* window)
+	{
+		EXPECT_TRUE(window->Lock());
+		bool enabled = window->MenuBarOf()->FindItem(FILE_SAVE)->IsEnabled();
+		window->Unlock();
+		return enabled;
+	}
+
+	static std::string Text(KelmWindow* window)
+	{
+		EXPECT_TRUE(window->Lock());
+		std::string text = window->TextViewOf()->Text();
+		window->Unlock();
+		return text;
+	}
+
+	static std::string TitleOf(BWindow* window)
+	{
+		EXPECT_TRUE(window->Lock());
+		std::string title = window->Title();
+		window->Unlock();
+		return title;
+	}
+
+	static void Type(KelmWindow* window, const char* text)
+	{
+		inject_text(window, text);
+		Idle(window);
+	}
+
+	static void Post(KelmWindow* window, uint32 what)
+	{
+		window->PostMessage(what);
+		Idle(window);
+	}
+
+	BMessage fSettings;
+};
+
+TEST_F(EditorWindowTest, SaveFollowsTheChangedState)
+{
+	std::string path = Path("main.cpp");
+	Write(path, "int main() {}\n");
+	CountingWindow* window = Open(path);
+
+	EXPECT_EQ(TitleOf(window), "main.cpp");
+	EXPECT_EQ(Text(window), "int main() {}\n");
+	EXPECT_FALSE(SaveEnabled(window)) << "loading is no change";
+	EXPECT_EQ(window->changes, 0);
+
+	Type(window, "x");
+	EXPECT_TRUE(SaveEnabled(window));
+	Post(window, FILE_SAVE);
+	EXPECT_FALSE(SaveEnabled(window));
+	EXPECT_EQ(Read(path), "xint main() {}\n");
+	Type(window, "y");
+	EXPECT_TRUE(SaveEnabled(window));
+}
+
+TEST_F(EditorWindowTest, OneChangeNoticePerTransitionUndoIncluded)
+{
+	CountingWindow* window = Open();
+	Type(window, "abc");
+	EXPECT_EQ(window->changes, 1) << "three keystrokes, one notice";
+
+	// Saved through the path a save panel reports.
+	BMessage save(B_SAVE_REQUESTED);
+	entry_ref folder;
+	ASSERT_EQ(get_ref_for_path(Home().c_str(), &folder), B_OK);
+	save.AddRef("directory", &folder);
+	save.AddString("name", "notes.txt");
+	window->PostMessage(&save);
+	Idle(window);
+	EXPECT_EQ(Read(Path("notes.txt")), "abc");
+
+	Post(window, B_UNDO);
+	EXPECT_EQ(window->changes, 2) << "undo after a save is a change";
+	EXPECT_TRUE(SaveEnabled(window));
+	Post(window, B_UNDO);
+	EXPECT_EQ(window->changes, 2);
+}
+
+TEST_F(EditorWindowTest, UntitledWindowProposesItsTitleAndIsRetitledBySaving)
+{
+	CountingWindow* window = Open();
+	EXPECT_EQ(TitleOf(window), "Untitled - 1");
+	Type(window, "hello");
+	Post(window, FILE_SAVE);
+#if __has_include(<FilePanel.h>)
+	ASSERT_TRUE(window->Lock());
+	BFilePanel* panel = window->SavePanelOf();
+	window->Unlock();
+	ASSERT_NE(panel, nullptr) << "Save on an untitled document opens the save panel";
+#endif
+
+	BMessage save(B_SAVE_REQUESTED);
+	entry_ref folder;
+	ASSERT_EQ(get_ref_for_path(Home().c_str(), &folder), B_OK);
+	save.AddRef("directory", &folder);
+	save.AddString("name", "Untitled - 1");
+	window->PostMessage(&save);
+	Idle(window);
+
+	EXPECT_EQ(Read(Path("Untitled - 1")), "hello");
+	EXPECT_EQ(TitleOf(window), "Untitled - 1");
+	EXPECT_FALSE(SaveEnabled(window));
+	ASSERT_TRUE(window->Lock());
+	ASSERT_NE(window->Document(), nullptr);
+	EXPECT_STREQ(window->Document()->name, "Untitled - 1");
+	EXPECT_EQ(window->SavePanelOf(), nullptr) << "the answer deletes the panel";
+	window->Unlock();
+
+	// Save As under another name retitles the window.
+	save.ReplaceString("name", "hello.cpp");
+	window->PostMessage(&save);
+	Idle(window);
+	EXPECT_EQ(TitleOf(window), "hello.cpp");
+	EXPECT_EQ(Read(Path("hello.cpp")), "hello");
+}
+
+TEST_F(EditorWindowTest, SaveRequestWithoutAUsableFolderSavesNothing)
+{
+	CountingWindow* window = Open();
+	Type(window, "hello");
+	BMessage save(B_SAVE_REQUESTED);
+	save.AddString("name", "lost.txt");
+	window->PostMessage(&save);
+	Idle(window);
+	EXPECT_EQ(TitleOf(window), "Untitled - 1");
+	EXPECT_TRUE(SaveEnabled(window));
+	EXPECT_EQ(FindAlert("SaveError"), nullptr);
+}
+
+// The close question: each answer, and Escape.
+struct CloseCase {
+	const char* name;
+	bool titled;
+	int32 button; // -1: the Escape key
+	bool closes;
+	const char* onDisk; // the file's content afterwards
+};
+
+class CloseQuestionTest : public EditorWindowTest,
+						  public ::testing::WithParamInterface<CloseCase>
+{
+};
+
+TEST_P(CloseQuestionTest, AnswersDecide)
+{
+	const CloseCase& c = GetParam();
+	std::string path = Path("doc.cpp");
+	Write(path, "old");
+	CountingWindow* window = Open(c.titled ? path : "");
+	Type(window, "new ");
+
+	window->PostMessage(B_QUIT_REQUESTED);
+	BAlert* alert = WaitForAlert("SaveAlert");
+	ASSERT_NE(alert, nullptr);
+	ASSERT_TRUE(alert->Lock());
+	EXPECT_EQ(std::string(alert->Text()),
+		std::string("Save changes to the document \"") + (c.titled ? "doc.cpp" : "Untitled - 1")
+			+ "\"?");
+	EXPECT_STREQ(alert->ButtonAt(0)->Label(), "Don't save");
+	EXPECT_STREQ(alert->ButtonAt(1)->Label(), "Cancel");
+	EXPECT_STREQ(alert->ButtonAt(2)->Label(), "Save");
+	alert->Unlock();
+
+	if (c.button < 0) {
+		inject_key_down(alert, "\x1b", B_ESCAPE);
+		inject_key_up(alert, "\x1b", B_ESCAPE);
+	} else {
+		Press(alert, c.button);
+	}
+
+	if (c.closes) {
+		EXPECT_TRUE(WaitFor([&] { return !Alive(window); }));
+		EXPECT_TRUE(WaitFor([&] { return fApp->Count(WINDOW_CLOSED) == 1; }));
+	} else {
+		EXPECT_TRUE(WaitFor([&] { return FindAlert("SaveAlert") == NULL; }));
+		Idle(window);
+		EXPECT_TRUE(Alive(window));
+		EXPECT_EQ(fApp->Count(WINDOW_CLOSED), 0);
+	}
+	EXPECT_EQ(Read(path), c.onDisk);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, CloseQuestionTest,
+	::testing::Values(CloseCase{"DontSave", true, 0, true, "old"},
+		CloseCase{"Cancel", true, 1, false, "old"},
+		CloseCase{"Escape", true, -1, false, "old"},
+		CloseCase{"SaveTitled", true, 2, true, "new old"},
+		CloseCase{"SaveUntitledKeepsTheWindow", false, 2, false, "old"}),
+	[](const ::testing::TestParamInfo<CloseCase>& info) { return info.param.name; });
+
+TEST_F(EditorWindowTest, UnchangedDocumentClosesWithoutAQuestion)
+{
+	CountingWindow* window = Open();
+	window->PostMessage(B_QUIT_REQUESTED);
+	EXPECT_TRUE(WaitFor([&] { return !Alive(window); }));
+	EXPECT_EQ(FindAlert("SaveAlert"), nullptr);
+	EXPECT_TRUE(WaitFor([&] { return fApp->Count(WINDOW_CLOSED) == 1; }));
+}
+
+TEST_F(EditorWindowTest, ToolbarCloseClosesAChangedWindowWithoutAQuestion)
+{
+	CountingWindow* window = Open();
+	Type(window, "unsaved");
+	ASSERT_TRUE(window->Lock());
+	ImageButton* close = window->ToolBarView()->ButtonAt(3);
+	BPoint where = window->ConvertFromScreen(close->ConvertToScreen(BPoint(12, 12)));
+	window->Unlock();
+	inject_mouse_moved(window, where);
+	inject_mouse_down(window, where);
+	inject_mouse_up(window, where);
+	EXPECT_TRUE(WaitFor([&] { return !Alive(window); }));
+	EXPECT_EQ(FindAlert("SaveAlert"), nullptr);
+	snooze(50000);
+	EXPECT_EQ(fApp->Count(WINDOW_CLOSED), 0) << "the toolbar's Close sends no notice";
+}
+
+TEST_F(EditorWindowTest, HidingTwiceAndShowingOnceRestoresTheLayout)
+{
+	CountingWindow* window = Open();
+	ASSERT_TRUE(window->Lock());
+	BRect before = window->ScrollViewOf()->Frame();
+	window->Unlock();
+
+	Post(window, TOOLBAR_HIDE);
+	Post(window, TOOLBAR_HIDE);
+	ASSERT_TRUE(window->Lock());
+	EXPECT_TRUE(window->ToolBarView()->IsHidden());
+	EXPECT_EQ(window->ScrollViewOf()->Frame(), BRect(before.left, before.top - 35, before.right, before.bottom));
+	window->Unlock();
+
+	Post(window, TOOLBAR_SHOW);
+	ASSERT_TRUE(window->Lock());
+	EXPECT_FALSE(window->ToolBarView()->IsHidden());
+	EXPECT_EQ(window->ScrollViewOf()->Frame(), before);
+	EXPECT_TRUE(window->TextViewOf()->IsFocus());
+	window->Unlock();
+}
+
+TEST_F(EditorWindowTest, HiddenToolbarSettingOpensWithTheToolbarHidden)
+{
+	CountingWindow* shown = Open();
+	ASSERT_TRUE(shown->Lock());
+	EXPECT_FALSE(shown->ToolBarView()->IsHidden());
+	BRect shownFrame = shown->ScrollViewOf()->Frame();
+	shown->Unlock();
+
+	fSettings.ReplaceBool("HiddenToolbar", true);
+	CountingWindow* window = Open();
+	ASSERT_TRUE(window->Lock());
+	EXPECT_TRUE(window->ToolBarView()->IsHidden());
+	EXPECT_EQ(window->ScrollViewOf()->Frame(),
+		BRect(shownFrame.left, shownFrame.top - 35, shownFrame.right, shownFrame.bottom));
+	window->Unlock();
+}
+
+TEST_F(EditorWindowTest, FailedSaveShowsTheAlertAndKeepsTheOldFile)
+{
+	std::string path = Path("keep.cpp");
+	const std::string old = "// old content\nint x;\n";
+	Write(path, old);
+	CountingWindow* window = Open(path);
+	Type(window, "broken ");
+
+	set_safe_save_fault_hook([](const char*) -> status_t { return B_DEVICE_FULL; });
+	window->PostMessage(FILE_SAVE);
+	BAlert* alert = WaitForAlert("SaveError");
+	set_safe_save_fault_hook(NULL);
+	ASSERT_NE(alert, nullptr);
+	ASSERT_TRUE(alert->Lock());
+	EXPECT_STREQ(alert->Text(), "Unable to save file !");
+	EXPECT_STREQ(alert->ButtonAt(0)->Label(), "OK");
+	EXPECT_EQ(alert->ButtonAt(1), nullptr);
+	EXPECT_EQ(alert->Type(), B_WARNING_ALERT);
+	alert->Unlock();
+	Press(alert, 0);
+	EXPECT_TRUE(WaitFor([&] { return FindAlert("SaveError") == NULL; }));
+	Idle(window);
+
+	EXPECT_EQ(Read(path), old) << "the old file, byte for byte";
+	EXPECT_TRUE(SaveEnabled(window));
+	EXPECT_EQ(TitleOf(window), "keep.cpp");
+}
+
+TEST_F(EditorWindowTest, DirectoryOpensAsAnEmptyUntitledWindow)
+{
+	std::string folder = Path("sources");
+	ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+	CountingWindow* window = Open(folder);
+	EXPECT_EQ(TitleOf(window), "Untitled - 1");
+	EXPECT_EQ(Text(window), "");
+	ASSERT_TRUE(window->Lock());
+	EXPECT_EQ(window->Document(), nullptr);
+	window->Unlock();
+}
+
+TEST_F(EditorWindowTest, ReadOnlyFileIsNotLoadedAndRefusesToBeSaved)
+{
+	// As another user than root, for whom nothing is read-only.
+	const uid_t nobody = 65534;
+	std::string path = Path("readonly.cpp");
+	Write(path, "const int x = 1;\n");
+	ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+	bool switched = false;
+	if (geteuid() == 0) {
+		ASSERT_EQ(chown(Home().c_str(), nobody, nobody), 0);
+		ASSERT_EQ(chown(path.c_str(), nobody, nobody), 0);
+		ASSERT_EQ(setegid(nobody), 0);
+		ASSERT_EQ(seteuid(nobody), 0);
+		switched = true;
+	}
+
+	testing::internal::CaptureStdout();
+	CountingWindow* window = Open(path);
+	std::string out = testing::internal::GetCapturedStdout();
+	EXPECT_NE(out.find("Can't open file: readonly.cpp\n"), std::string::npos);
+	EXPECT_EQ(Text(window), "");
+	EXPECT_EQ(TitleOf(window), "readonly.cpp");
+	EXPECT_FALSE(SaveEnabled(window));
+
+	Type(window, "y");
+	window->PostMessage(FILE_SAVE);
+	BAlert* alert = WaitForAlert("SaveError");
+	EXPECT_NE(alert, nullptr);
+	if (alert != NULL)
+		Press(alert, 0);
+	EXPECT_TRUE(WaitFor([&] { return FindAlert("SaveError") == NULL; }));
+	Idle(window);
+	if (switched) {
+		EXPECT_EQ(seteuid(0), 0);
+		EXPECT_EQ(setegid(0), 0);
+	}
+	EXPECT_EQ(Read(path), "const int x = 1;\n");
+	EXPECT_TRUE(SaveEnabled(window));
+}
+
+TEST_F(EditorWindowTest, SettingsChangeReachesTheTextView)
+{
+	CountingWindow* window = Open();
+	ASSERT_TRUE(window->Lock());
+	BFont font;
+	window->TextViewOf()->GetFontAndColor(0, &font);
+	float m = font.StringWidth("M");
+	window->Unlock();
+
+	BMessage settings(SETTINGS_CHANGED);
+	settings.AddInt32("LineLength", 80);
+	window->PostMessage(&settings);
+	Idle(window);
+	ASSERT_TRUE(window->Lock());
+	EXPECT_FLOAT_EQ(window->TextViewOf()->TextRect().Width(), m * 80 + 1);
+	window->Unlock();
+
+	BMessage other('abcd');
+	other.AddInt32("LineLength", 10);
+	window->PostMessage(&other, window->TextViewOf());
+	Idle(window);
+	ASSERT_TRUE(window->Lock());
+	EXPECT_FLOAT_EQ(window->TextViewOf()->TextRect().Width(), m * 80 + 1);
+	window->Unlock();
+}
+
+TEST_F(EditorWindowTest, StatusLineShowsTheLineAndTheMachinesMemory)
+{
+	std::string path = Path("lines.cpp");
+	Write(path, "a\nb\nc\n");
+	CountingWindow* window = Open(path);
+	system_info info;
+	ASSERT_EQ(get_system_info(&info), B_OK);
+	char expected[64];
+	snprintf(expected, sizeof(expected), "/%lldMB", (long long)(info.max_pages / 256));
+	ASSERT_TRUE(WaitFor([&] {
+		window->Lock();
+		std::string text = window->StatusViewOf()->Text();
+		window->Unlock();
+		return text.rfind("Line 1 of 4 - Memory - ", 0) == 0
+			&& text.find(expected) != std::string::npos;
+	}));
+	ASSERT_TRUE(window->Lock());
+	window->TextViewOf()->Select(4, 4);
+	window->Unlock();
+	EXPECT_TRUE(WaitFor([&] {
+		window->Lock();
+		std::string text = window->StatusViewOf()->Text();
+		window->Unlock();
+		return text.rfind("Line 3 of 4 - ", 0) == 0;
+	}));
+}
+
+TEST_F(EditorWindowTest, ForwardedCommandsReachTheApplication)
+{
+	CountingWindow* window = Open();
+	for (uint32 what : {FILE_NEW, FILE_OPEN, FILE_NEW_PROJECT, EDIT_NEW_CLASS})
+		window->PostMessage(what);
+	Idle(window);
+	for (uint32 what : {FILE_NEW, FILE_OPEN, FILE_NEW_PROJECT, EDIT_NEW_CLASS})
+		EXPECT_TRUE(WaitFor([&] { return fApp->Count(what) == 1; })) << what;
+	// New Class from the text view's chain also ends at the application.
+	window->PostMessage(EDIT_NEW_CLASS, window->TextViewOf());
+	EXPECT_TRUE(WaitFor([&] { return fApp->Count(EDIT_NEW_CLASS) == 2; }));
+}
+
+} // namespace
