@@ -3,11 +3,11 @@
 #define _INVOKER_H
 
 #include <AppDefs.h>
+#include <Message.h>
 #include <Messenger.h>
 
 class BHandler;
 class BLooper;
-class BMessage;
 
 class BInvoker {
 public:

@@ -156,6 +156,10 @@ LineEditor::_ScrollToCaret()
 		fScrollX = caret - room;
 	if (caret < fScrollX)
 		fScrollX = caret;
+	// No empty room at the right while text is scrolled out at the left.
+	float width = StringWidth(fText.c_str());
+	if (fScrollX > 0 && width - fScrollX < room)
+		fScrollX = width - room;
 	if (fScrollX < 0)
 		fScrollX = 0;
 }

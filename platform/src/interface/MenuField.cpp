@@ -2,6 +2,7 @@
 
 #include <MenuBar.h>
 #include <MenuItem.h>
+#include <String.h>
 #include <Window.h>
 
 #include "interface/ControlLook.h"
@@ -42,11 +43,17 @@ public:
 			SetHighColor(ControlLook::Focus());
 			StrokeRect(bounds.InsetByCopy(1, 1));
 		}
-		PushState();
-		ClipToRect(text);
-		ControlLook::DrawLabel(this, item->Label(), text, B_ALIGN_LEFT,
+		// A label too long for the box loses its end to an ellipsis.
+		BString label(item->Label());
+		float room = text.Width();
+		if (StringWidth(label.String()) > room) {
+			while (label.Length() > 0
+				&& StringWidth(BString(label).Append(B_UTF8_ELLIPSIS).String()) > room)
+				label.Truncate(label.Length() - 1);
+			label << B_UTF8_ELLIPSIS;
+		}
+		ControlLook::DrawLabel(this, label.String(), text, B_ALIGN_LEFT,
 			flags & ControlLook::kDisabled);
-		PopState();
 	}
 
 	void MouseDown(BPoint where) override
