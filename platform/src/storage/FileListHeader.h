@@ -1,0 +1,23 @@
+// The column titles above the file panel's list.
+#ifndef _BPRIVATE_FILE_LIST_HEADER_H
+#define _BPRIVATE_FILE_LIST_HEADER_H
+
+#include <View.h>
+
+namespace BPrivate {
+
+class FileListView;
+
+class FileListHeader : public BView {
+public:
+	FileListHeader(BRect frame, FileListView* list);
+	virtual void Draw(BRect updateRect);
+	virtual void FrameResized(float width, float height);
+
+private:
+	FileListView* fList;
+};
+
+} // namespace BPrivate
+
+#endif
