@@ -1553,7 +1553,8 @@ BPrivate::WindowSink::HandleServerEvent(const ServerEvent& event)
 	}
 	if (message.HasInt32("modifiers"))
 		data->lastModifiers = event.modifiers;
-	data->serverMessages++;
-	// Aimed at the window itself, which routes input to its views.
+	// Aimed at the window itself, which routes input to its views. Counted only once it is
+	// queued, so that an idle probe sent after seeing the count lands behind it.
 	window->PostMessage(&message, window);
+	data->serverMessages++;
 }
