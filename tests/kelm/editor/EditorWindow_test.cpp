@@ -474,3 +474,158 @@ TEST_F(EditorWindowTest, ForwardedCommandsReachTheApplication)
 }
 
 } // namespace
+
+namespace {
+
+// A picture of a window holding C++ source, for a person to look at: build/kelm-editor.png.
+TEST_F(EditorWindowTest, PictureOfAWindowWithSource)
+{
+	std::string path = Path("Counter.cpp");
+	Write(path,
+		"// A counter that remembers its highest value.\n"
+		"#include <stdio.h>\n"
+		"\n"
+		"class Counter\n"
+		"{\n"
+		"public:\n"
+		"\tCounter() : fValue(0), fHighest(0) {}\n"
+		"\n"
+		"\tvoid Add(int amount)\n"
+		"\t{\n"
+		"\t\tfValue += amount;\n"
+		"\t\tif (fValue > fHighest)\n"
+		"\t\t\tfHighest = fValue;\n"
+		"\t}\n"
+		"\n"
+		"\tint Highest() const { return fHighest; }\n"
+		"\n"
+		"private:\n"
+		"\tint fValue;\n"
+		"\tint fHighest;\n"
+		"};\n"
+		"\n"
+		"int main()\n"
+		"{\n"
+		"\tCounter counter;\n"
+		"\tfor (int i = -3; i < 10; i += 4)\n"
+		"\t\tcounter.Add(i);\n"
+		"\tprintf(\"highest: %d\\n\", counter.Highest());\n"
+		"\treturn 0;\n"
+		"}\n");
+	CountingWindow* window = Open(path);
+	ASSERT_TRUE(window->Lock());
+	window->TextViewOf()->Select(180, 180);
+	window->Unlock();
+	snooze(600000); // a pulse fills the status line
+	Idle(window);
+	std::string png = std::string(KELM_BUILD_DIR) + "/kelm-editor.png";
+	EXPECT_EQ(save_window_png(window, png.c_str()), B_OK);
+	EXPECT_TRUE(Exists(png));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditorWindowTest, DroppedFilesGoToTheApplicationAndLeaveTheTextAlone)
+{
+	Write(Path("one.cpp"), "1");
+	Write(Path("two.cpp"), "2");
+	CountingWindow* window = Open();
+	Type(window, "kept");
+	ASSERT_TRUE(window->Lock());
+	BPoint where = window->ConvertFromScreen(
+		window->TextViewOf()->ConvertToScreen(BPoint(40, 40)));
+	window->Unlock();
+
+	inject_file_drop(window, where, Path("one.cpp").c_str());
+	inject_file_drop(window, where, Path("two.cpp").c_str());
+	Idle(window);
+	ASSERT_TRUE(WaitFor([&] { return fApp->Count(B_REFS_RECEIVED) == 2; }));
+	std::vector<BMessage> refs = fApp->Messages(B_REFS_RECEIVED);
+	const char* names[] = {"one.cpp", "two.cpp"};
+	for (int i = 0; i < 2; i++) {
+		entry_ref ref;
+		ASSERT_EQ(refs[i].FindRef("refs", &ref), B_OK);
+		EXPECT_STREQ(ref.name, names[i]);
+	}
+	EXPECT_EQ(Text(window), "kept");
+
+	// The same message not dropped, or dropped without files, is discarded.
+	BMessage notDropped(B_SIMPLE_DATA);
+	entry_ref ref;
+	ASSERT_EQ(get_ref_for_path(Path("one.cpp").c_str(), &ref), B_OK);
+	notDropped.AddRef("refs", &ref);
+	window->PostMessage(&notDropped, window->TextViewOf());
+	Idle(window);
+	snooze(50000);
+	EXPECT_EQ(fApp->Count(B_REFS_RECEIVED), 2);
+	EXPECT_EQ(Text(window), "kept");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditorWindowTest, MenusInTheirOrderWithShortcutsAndTargets)
+{
+	CountingWindow* window = Open();
+	ASSERT_TRUE(window->Lock());
+	BMenuBar* bar = window->MenuBarOf();
+	const char* menus[] = {"File", "Edit", "Search", "Project", "Tools", "Debug", "Window",
+		"View", "Help", "Add-ons"};
+	ASSERT_EQ(bar->CountItems(), 10);
+	for (int32 i = 0; i < 10; i++)
+		EXPECT_STREQ(bar->ItemAt(i)->Label(), menus[i]);
+
+	enum { kWin, kView, kApp };
+	struct Item {
+		int menu;
+		const char* label;
+		char shortcut;
+		uint32 what;
+		int target;
+	};
+	const Item items[] = {
+		{0, "New", 'N', FILE_NEW, kApp},
+		{0, "Open Project", 0, FILE_OPEN_PROJECT, kApp},
+		{0, "Save", 'S', FILE_SAVE, kWin},
+		{0, "Close", 'W', B_QUIT_REQUESTED, kWin},
+		{0, "Print", 'P', FILE_PRINT, kView},
+		{0, "Quit", 'Q', B_QUIT_REQUESTED, kApp},
+		{1, "Undo", 'Z', B_UNDO, kView},
+		{1, "Clear Selected", 0, EDIT_CLEAR_SELECTED, kView},
+		{1, "Select All", 'A', B_SELECT_ALL, kView},
+		{2, "Replace", '=', SEARCH_REPLACE, kView},
+		{2, "Go To Line...", ',', SEARCH_GO_TO_LINE, kApp},
+		{3, "Settings", 'E', PROJECT_SETTINGS, kApp},
+		{3, "Compile", 'K', PROJECT_COMPILE, kWin},
+		{4, "Terminal", 'T', TOOLS_TERMINAL, kWin},
+		{8, "About!", 0, B_ABOUT_REQUESTED, kApp},
+		{8, "Check for update", 0, HELP_CHECK_UPDATE, kApp},
+	};
+	for (const Item& item : items) {
+		SCOPED_TRACE(item.label);
+		BMenuItem* found = bar->ItemAt(item.menu)->Submenu()->FindItem(item.label);
+		ASSERT_NE(found, nullptr);
+		uint32 modifiers = 0;
+		EXPECT_EQ(found->Shortcut(&modifiers), item.shortcut);
+		if (item.shortcut != 0)
+			EXPECT_EQ(modifiers, (uint32)B_COMMAND_KEY);
+		EXPECT_EQ(found->Command(), item.what);
+		// Items without a target of their own go to their window.
+		BHandler* expected = item.target == kApp ? (BHandler*)be_app
+			: item.target == kView		  ? (BHandler*)window->TextViewOf()
+										  : NULL;
+		EXPECT_EQ(found->Target(), expected);
+	}
+	BMenu* insert = bar->ItemAt(1)->Submenu()->FindItem("Insert")->Submenu();
+	ASSERT_NE(insert, nullptr);
+	EXPECT_STREQ(insert->ItemAt(0)->Label(), "Comment Header");
+	EXPECT_STREQ(insert->ItemAt(1)->Label(), "New Class");
+	for (int32 empty : {5, 6, 7, 9})
+		EXPECT_EQ(bar->ItemAt(empty)->Submenu()->CountItems(), 0);
+	window->Unlock();
+}
+
+} // namespace
