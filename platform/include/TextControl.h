@@ -5,8 +5,10 @@
 
 #include <Control.h>
 
+class BTextView;
+
 namespace BPrivate {
-class LineEditor;
+class TextInput;
 }
 
 class BTextControl : public BControl {
@@ -39,20 +41,20 @@ public:
 	virtual void SetModificationMessage(BMessage* message);
 	BMessage* ModificationMessage() const { return fModificationMessage; }
 
-	// The editing field (takes the focus, caret, selection).
-	BView* TextView() const;
+	// The one-line text view that edits the text (focus, caret, selection, undo).
+	BTextView* TextView() const;
 
 	// Selection in bytes of Text(); for callers that place the caret.
 	void Select(int32 start, int32 end);
 	void GetSelection(int32* start, int32* end) const;
 
 private:
-	friend class BPrivate::LineEditor;
+	friend class BPrivate::TextInput;
 	void _Layout();
 	void _Modified();
 	void _Entered();
 
-	BPrivate::LineEditor* fEditor;
+	BPrivate::TextInput* fEditor;
 	BMessage* fModificationMessage;
 	float fDivider;
 	alignment fLabelAlign;

@@ -1,15 +1,16 @@
 #include <TextControl.h>
 
 #include <Message.h>
+#include <TextView.h>
 #include <Window.h>
 
 #include "interface/ControlLook.h"
-#include "interface/LineEditor.h"
+#include "interface/TextInput.h"
 
 #include <math.h>
 
 using BPrivate::ControlLook;
-using BPrivate::LineEditor;
+using BPrivate::TextInput;
 
 BTextControl::BTextControl(BRect frame, const char* name, const char* label,
 	const char* initialText, BMessage* message, uint32 resizingMode, uint32 flags)
@@ -22,12 +23,12 @@ BTextControl::BTextControl(BRect frame, const char* name, const char* label,
 	float width, height;
 	GetPreferredSize(&width, &height);
 	ResizeTo(Bounds().Width(), height);
-	fEditor = new LineEditor(BRect(0, 0, 10, 10), this);
+	fEditor = new TextInput(BRect(0, 0, 10, 10), this);
 	uint32 editorFlags = fEditor->Flags();
 	if (!(flags & B_NAVIGABLE))
 		editorFlags &= ~B_NAVIGABLE;
 	fEditor->SetFlags(editorFlags);
-	fEditor->SetText(initialText);
+	fEditor->SetTextQuietly(initialText);
 	AddChild(fEditor);
 	_Layout();
 }
@@ -121,7 +122,8 @@ BTextControl::SetEnabled(bool enabled)
 	if (enabled == IsEnabled())
 		return;
 	BControl::SetEnabled(enabled);
-	fEditor->SetEditable(enabled);
+	fEditor->MakeEditable(enabled);
+	fEditor->MakeSelectable(enabled);
 	uint32 flags = fEditor->Flags();
 	fEditor->SetFlags(enabled ? flags | B_NAVIGABLE : flags & ~B_NAVIGABLE);
 	if (!enabled && fEditor->IsFocus())
@@ -146,19 +148,19 @@ BTextControl::MessageReceived(BMessage* message)
 void
 BTextControl::SetText(const char* text)
 {
-	fEditor->SetText(text);
+	fEditor->SetTextQuietly(text);
 }
 
 const char*
 BTextControl::Text() const
 {
-	return fEditor->Text().c_str();
+	return fEditor->Text();
 }
 
 int32
 BTextControl::TextLength() const
 {
-	return (int32)fEditor->Text().size();
+	return fEditor->TextLength();
 }
 
 void
@@ -193,7 +195,7 @@ BTextControl::SetModificationMessage(BMessage* message)
 	fModificationMessage = message;
 }
 
-BView*
+BTextView*
 BTextControl::TextView() const
 {
 	return fEditor;

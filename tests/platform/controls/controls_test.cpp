@@ -8,6 +8,7 @@
 #include <StatusBar.h>
 #include <StringView.h>
 #include <TextControl.h>
+#include <TextView.h>
 
 using namespace BPrivate;
 
@@ -196,19 +197,23 @@ TEST_F(ControlsTest, TextControlSendsOneModificationPerEditAndInvokesOnEnter)
 	ASSERT_EQ(invoked.size(), 1u);
 	EXPECT_EQ(source_of(invoked[0]), field);
 
-	// Undo brings back what the last edit removed, and is an edit too.
+	// Undo takes the typing back as one step, redo brings it again; each is an edit.
 	Key("z", B_COMMAND_KEY);
 	window->Lock();
-	EXPECT_STREQ(field->Text(), "42x");
+	EXPECT_STREQ(field->Text(), "");
 	window->Unlock();
-	EXPECT_EQ(sink->Messages('FMlc').size(), 5u);
+	Key("z", B_COMMAND_KEY | B_SHIFT_KEY);
+	window->Lock();
+	EXPECT_STREQ(field->Text(), "42");
+	window->Unlock();
+	EXPECT_EQ(sink->Messages('FMlc').size(), 6u);
 
 	// Text set by the program is no edit.
 	window->Lock();
 	field->SetText("80");
 	window->Unlock();
 	Idle(window);
-	EXPECT_EQ(sink->Messages('FMlc').size(), 5u);
+	EXPECT_EQ(sink->Messages('FMlc').size(), 6u);
 }
 
 TEST_F(ControlsTest, TextControlEditsSelectionAndClipboard)
@@ -271,13 +276,13 @@ TEST_F(ControlsTest, TabMovesTheFocusAmongNavigableViewsOnly)
 		window->Unlock();
 		return view;
 	};
-	EXPECT_EQ(focus(), length->TextView());
+	EXPECT_EQ(focus(), static_cast<BView*>(length->TextView()));
 	Key("\t");
 	EXPECT_EQ(focus(), apply) << "the check box is not navigable";
 	Key("\t");
 	EXPECT_EQ(focus(), inBox) << "disabled buttons and the box itself are skipped";
 	Key("\t");
-	EXPECT_EQ(focus(), length->TextView());
+	EXPECT_EQ(focus(), static_cast<BView*>(length->TextView()));
 	Key("\t", B_SHIFT_KEY);
 	EXPECT_EQ(focus(), inBox);
 }

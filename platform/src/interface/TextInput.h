@@ -1,0 +1,43 @@
+// The one-line text view inside BTextControl: Enter invokes the control, Tab moves on, line
+// breaks become spaces, and each edit is reported to the control once.
+#ifndef _BPRIVATE_TEXT_INPUT_H
+#define _BPRIVATE_TEXT_INPUT_H
+
+#include <TextView.h>
+
+class BTextControl;
+
+namespace BPrivate {
+
+class TextInput : public BTextView {
+public:
+	TextInput(BRect frame, BTextControl* owner);
+
+	void KeyDown(const char* bytes, int32 numBytes) override;
+	void MakeFocus(bool focus = true) override;
+	void MessageReceived(BMessage* message) override;
+	void MouseUp(BPoint where) override;
+	void FrameResized(float width, float height) override;
+	void WindowActivated(bool active) override;
+	void AttachedToWindow() override;
+
+	// Replaces the text without reporting an edit.
+	void SetTextQuietly(const char* text);
+	void UpdateTextRect();
+
+protected:
+	void InsertText(const char* text, int32 length, int32 offset,
+		const text_run_array* runs) override;
+	void DeleteText(int32 fromOffset, int32 toOffset) override;
+
+private:
+	void _ReportEdit();
+
+	BTextControl* fOwner;
+	bool fChanged;
+	bool fQuiet;
+};
+
+} // namespace BPrivate
+
+#endif // _BPRIVATE_TEXT_INPUT_H
