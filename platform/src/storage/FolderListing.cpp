@@ -164,11 +164,26 @@ FolderListing::ApplyFilter(BRefFilter* filter)
 void
 FolderListing::Sort()
 {
-	std::sort(fEntries.begin(), fEntries.end(), [](const FolderEntry& a, const FolderEntry& b) {
-		if (a.folder != b.folder)
-			return a.folder;
-		return NaturalCompare(a.name.c_str(), b.name.c_str()) < 0;
+	// Sorting pointers moves no strings.
+	std::vector<FolderEntry*> order(fEntries.size());
+	for (size_t i = 0; i < fEntries.size(); i++)
+		order[i] = &fEntries[i];
+	std::sort(order.begin(), order.end(), [](const FolderEntry* a, const FolderEntry* b) {
+		if (a->folder != b->folder)
+			return a->folder;
+		return NaturalCompare(a->name.c_str(), b->name.c_str()) < 0;
 	});
+	std::vector<FolderEntry> sorted;
+	sorted.reserve(fEntries.size());
+	for (FolderEntry* entry : order)
+		sorted.push_back(std::move(*entry));
+	fEntries.swap(sorted);
+}
+
+static inline bool
+is_digit(unsigned char c)
+{
+	return c >= '0' && c <= '9';
 }
 
 int
@@ -177,7 +192,7 @@ FolderListing::NaturalCompare(const char* a, const char* b)
 	const unsigned char* p = (const unsigned char*)a;
 	const unsigned char* q = (const unsigned char*)b;
 	while (*p && *q) {
-		if (isdigit(*p) && isdigit(*q)) {
+		if (is_digit(*p) && is_digit(*q)) {
 			// Numbers by value: skip leading zeros, then the longer run is larger.
 			const unsigned char* ps = p;
 			const unsigned char* qs = q;
@@ -187,9 +202,9 @@ FolderListing::NaturalCompare(const char* a, const char* b)
 				qs++;
 			const unsigned char* pe = ps;
 			const unsigned char* qe = qs;
-			while (isdigit(*pe))
+			while (is_digit(*pe))
 				pe++;
-			while (isdigit(*qe))
+			while (is_digit(*qe))
 				qe++;
 			if (pe - ps != qe - qs)
 				return (pe - ps) < (qe - qs) ? -1 : 1;
@@ -200,8 +215,8 @@ FolderListing::NaturalCompare(const char* a, const char* b)
 			q = qe;
 			continue;
 		}
-		int ca = *p < 128 ? tolower(*p) : *p;
-		int cb = *q < 128 ? tolower(*q) : *q;
+		int ca = *p >= 'A' && *p <= 'Z' ? *p + 32 : *p;
+		int cb = *q >= 'A' && *q <= 'Z' ? *q + 32 : *q;
 		if (ca != cb)
 			return ca < cb ? -1 : 1;
 		p++;
