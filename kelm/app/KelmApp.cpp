@@ -2,6 +2,7 @@
 
 #include <stdio.h>
 
+#include <FilePanel.h>
 #include <OS.h>
 #include <Window.h>
 
@@ -51,6 +52,15 @@ void KelmApp::MessageReceived(BMessage* message)
 	switch (message->what) {
 		case FILE_NEW:
 			NewWindow(NULL);
+			break;
+
+		case FILE_OPEN:
+			// Made on first use and kept: the chosen files come back as B_REFS_RECEIVED.
+			if (fOpenPanel == NULL) {
+				fOpenPanel =
+				    new BFilePanel(B_OPEN_PANEL, NULL, NULL, 0, true, NULL, NULL, false, true);
+			}
+			fOpenPanel->Show();
 			break;
 
 		case SETTINGS_CHANGED:

@@ -365,4 +365,48 @@ TEST_F(KelmAppTest, AppliedSettingsReachEveryWindow)
 	EXPECT_EQ(status, 0);
 }
 
+// File > Open: the panel is made on first use, then the same one is shown every time.
+TEST_F(KelmAppTest, OpenPanelIsMadeOnceAndShownEachTime)
+{
+	int status = Run({}, [](KelmApp* app) {
+		if (!WaitFor([&] { return Windows(app) == 1; }))
+			return false;
+		app->PostMessage(FILE_OPEN);
+		if (!WaitFor([&] { return Windows(app) == 2; }))
+			return false;
+		if (!app->Lock())
+			return false;
+		BWindow* panel = app->WindowAt(0)->Title() == std::string("Untitled - 1")
+		                     ? app->WindowAt(1)
+		                     : app->WindowAt(0);
+		app->Unlock();
+		auto shown = [&] {
+			if (!panel->Lock())
+				return false;
+			bool visible = !panel->IsHidden();
+			panel->Unlock();
+			return visible;
+		};
+		if (!WaitFor(shown))
+			return false;
+		// The user closes the panel with its close box: it hides, and is not gone.
+		panel->PostMessage(B_QUIT_REQUESTED);
+		auto hidden = [&] {
+			if (!panel->Lock())
+				return false;
+			bool gone = panel->IsHidden();
+			panel->Unlock();
+			return gone;
+		};
+		if (!WaitFor(hidden))
+			return false;
+
+		app->PostMessage(FILE_OPEN);
+		bool ok = WaitFor(shown) && Windows(app) == 2;
+		app->PostMessage(B_QUIT_REQUESTED);
+		return ok;
+	});
+	EXPECT_EQ(status, 0);
+}
+
 } // namespace
