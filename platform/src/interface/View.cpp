@@ -1068,6 +1068,10 @@ void
 BView::PopState()
 {
 	fState->Pop();
+	// The clipping saved with the state comes back with it.
+	const BPrivate::ViewState& state = fState->Current();
+	delete fUserClip;
+	fUserClip = state.hasClipping ? new BRegion(state.clipping) : NULL;
 	if (fWindow)
 		WindowPrivate::ClipChanged(fWindow);
 }
@@ -1077,6 +1081,9 @@ BView::ConstrainClippingRegion(BRegion* region)
 {
 	delete fUserClip;
 	fUserClip = region ? new BRegion(*region) : NULL;
+	BPrivate::ViewState& state = fState->Current();
+	state.hasClipping = region != NULL;
+	state.clipping = region ? *region : BRegion();
 	if (fWindow)
 		WindowPrivate::ClipChanged(fWindow);
 }
