@@ -30,6 +30,24 @@ protected:
 		return labels;
 	}
 
+	// List views do not own their items: the test hands them back.
+	void DeleteItems(BListView* list)
+	{
+		window->Lock();
+		std::vector<BListItem*> items;
+		if (BOutlineListView* outline = dynamic_cast<BOutlineListView*>(list)) {
+			for (int32 i = 0; i < outline->FullListCountItems(); i++)
+				items.push_back(outline->FullListItemAt(i));
+		} else {
+			for (int32 i = 0; i < list->CountItems(); i++)
+				items.push_back(list->ItemAt(i));
+		}
+		list->MakeEmpty();
+		window->Unlock();
+		for (BListItem* item : items)
+			delete item;
+	}
+
 	BPoint RowPoint(BListView* list, int32 index, float x = 60)
 	{
 		window->Lock();
@@ -130,6 +148,7 @@ TEST_F(ListTest, OutlineShowsChildrenInTheOrderTheyWereAddedUnder)
 	click(window, RowPoint(list, 1, 16 + 7));
 	Idle(window);
 	EXPECT_EQ(Visible(list), (Labels{"x86", "BeOS"}));
+	DeleteItems(list);
 }
 
 TEST_F(ListTest, SelectionAndInvocationMessagesCarryTheIndexes)
@@ -177,6 +196,7 @@ TEST_F(ListTest, SelectionAndInvocationMessagesCarryTheIndexes)
 	inject_mouse_up(window, RowPoint(list, 0));
 	Idle(window);
 	EXPECT_EQ(sink->Messages('invo').size(), 2u);
+	DeleteItems(list);
 }
 
 TEST_F(ListTest, ScrollBarFollowsTheListAndScrollsIt)
@@ -241,4 +261,5 @@ TEST_F(ListTest, ScrollBarFollowsTheListAndScrollsIt)
 	EXPECT_EQ(list->Bounds().bottom, 50 * rowHeight - 1);
 	EXPECT_TRUE(scroll->IsBorderHighlighted());
 	window->Unlock();
+	DeleteItems(list);
 }
