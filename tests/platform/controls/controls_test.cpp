@@ -10,6 +10,8 @@
 #include <TextControl.h>
 #include <TextView.h>
 
+#include <atomic>
+
 using namespace BPrivate;
 
 namespace {
@@ -333,4 +335,92 @@ TEST_F(ControlsTest, BoxOnePixelHighIsARule)
 	EXPECT_LT(Pixel(window, 150, 100).red, panel.red);
 	EXPECT_LT(Pixel(window, 10, 140).red, panel.red);
 	EXPECT_EQ(Pixel(window, 150, 200).red, Pixel(window, 150, 240).red) << "no border drawn";
+}
+
+namespace {
+
+// Like the settings and find windows: Escape becomes a cancel command before dispatch.
+class EscapeWindow : public BWindow {
+public:
+	EscapeWindow()
+		: BWindow(BRect(100, 100, 399, 299), "escape", B_TITLED_WINDOW, 0)
+	{
+	}
+
+	void DispatchMessage(BMessage* message, BHandler* handler) override
+	{
+		int8 byte = 0;
+		if (message->what == B_KEY_DOWN && message->FindInt8("byte", &byte) == B_OK
+			&& byte == B_ESCAPE) {
+			message->MakeEmpty();
+			message->what = 'FMca';
+		}
+		BWindow::DispatchMessage(message, handler);
+	}
+
+	void MessageReceived(BMessage* message) override
+	{
+		if (message->what == 'FMca')
+			cancels++;
+		BWindow::MessageReceived(message);
+	}
+
+	std::atomic<int32> cancels{0};
+};
+
+} // namespace
+
+TEST_F(ControlsTest, WindowSeesKeysBeforeTheFocusedTextControl)
+{
+	EscapeWindow* escape = new EscapeWindow();
+	Track(escape);
+	BTextControl* field = new BTextControl(BRect(10, 10, 200, 30), "f", "Find:", "abc", NULL);
+	escape->AddChild(field);
+	escape->Lock();
+	field->MakeFocus(true);
+	escape->Unlock();
+	escape->Show();
+	Idle(escape);
+	inject_key_down(escape, "\x1b");
+	inject_key_up(escape, "\x1b");
+	inject_text(escape, "d");
+	Idle(escape);
+	EXPECT_EQ(escape->cancels.load(), 1);
+	escape->Lock();
+	EXPECT_STREQ(field->Text(), "d") << "Escape never reached the field; typing still does";
+	escape->Unlock();
+}
+
+TEST_F(ControlsTest, CommandTabJumpsBetweenGroups)
+{
+	BBox* first = new BBox(BRect(10, 10, 190, 140), "first");
+	BBox* second = new BBox(BRect(200, 10, 390, 140), "second");
+	BButton* a1 = new BButton(BRect(10, 20, 90, 45), "a1", "A1", NULL);
+	BButton* a2 = new BButton(BRect(10, 60, 90, 85), "a2", "A2", NULL);
+	BButton* b1 = new BButton(BRect(10, 20, 90, 45), "b1", "B1", NULL);
+	BButton* b2 = new BButton(BRect(10, 60, 90, 85), "b2", "B2", NULL);
+	first->AddChild(a1);
+	first->AddChild(a2);
+	second->AddChild(b1);
+	second->AddChild(b2);
+	window->AddChild(first);
+	window->AddChild(second);
+	window->Lock();
+	a1->MakeFocus(true);
+	window->Unlock();
+	Show();
+	auto focus = [&]() {
+		window->Lock();
+		BView* view = window->CurrentFocus();
+		window->Unlock();
+		return view;
+	};
+	Key("\t", B_COMMAND_KEY);
+	EXPECT_EQ(focus(), b1) << "to the first view of the next group";
+	Key("\t");
+	EXPECT_EQ(focus(), b2);
+	Key("\t", B_COMMAND_KEY);
+	EXPECT_EQ(focus(), a1) << "round to the first group";
+	Key("\t", B_COMMAND_KEY | B_SHIFT_KEY);
+	EXPECT_EQ(focus(), b1) << "backwards lands on the group's first view";
 }

@@ -5,6 +5,8 @@
 #include <ScrollView.h>
 #include <String.h>
 
+#include <math.h>
+
 #include <string>
 
 using namespace BPrivate;
@@ -262,4 +264,46 @@ TEST_F(ListTest, ScrollBarFollowsTheListAndScrollsIt)
 	EXPECT_TRUE(scroll->IsBorderHighlighted());
 	window->Unlock();
 	DeleteItems(list);
+}
+
+TEST_F(ListTest, ScrollBarPagesByClickAndFollowsTheDraggedThumb)
+{
+	BView* target = new BView(BRect(0, 0, 100, 100), "target", B_FOLLOW_NONE, B_WILL_DRAW);
+	window->AddChild(target);
+	BScrollBar* bar = new BScrollBar(BRect(110, 0, 110 + B_V_SCROLL_BAR_WIDTH, 199), "bar",
+		target, 0, 1000, B_VERTICAL);
+	bar->SetProportion(0.1f);
+	bar->SetSteps(10, 100);
+	window->AddChild(bar);
+	window->Show();
+	Idle(window);
+
+	// A click below the thumb pages down by the large step.
+	click(window, BPoint(117, 150));
+	Idle(window);
+	window->Lock();
+	EXPECT_EQ(bar->Value(), 100);
+	EXPECT_EQ(target->Bounds().top, 100);
+	window->Unlock();
+
+	// Dragging the thumb to the bottom of the trough reaches the maximum; back up, the start.
+	window->Lock();
+	float value = bar->Value();
+	window->Unlock();
+	float troughTop = B_V_SCROLL_BAR_WIDTH + 1;
+	float troughLength = 200 - 2 * troughTop;
+	float thumbTop = troughTop + floorf((troughLength - floorf(troughLength * 0.1f)) * value / 1000);
+	inject_mouse_down(window, BPoint(117, thumbTop + 2));
+	inject_mouse_moved(window, BPoint(117, 400), 1);
+	Idle(window);
+	window->Lock();
+	EXPECT_EQ(bar->Value(), 1000);
+	EXPECT_EQ(target->Bounds().top, 1000);
+	window->Unlock();
+	inject_mouse_moved(window, BPoint(117, -200), 1);
+	inject_mouse_up(window, BPoint(117, -200));
+	Idle(window);
+	window->Lock();
+	EXPECT_EQ(bar->Value(), 0);
+	window->Unlock();
 }
