@@ -7,6 +7,7 @@
 #include <Application.h>
 #include <Directory.h>
 #include <Entry.h>
+#include <FilePanel.h>
 #include <MenuBar.h>
 #include <MenuItem.h>
 #include <Message.h>
@@ -18,10 +19,6 @@
 #include <String.h>
 #include <StringView.h>
 
-#if __has_include(<FilePanel.h>)
-#include <FilePanel.h>
-#define KELM_HAVE_FILE_PANEL 1
-#endif
 
 #include "app/Commands.h"
 #include "app/Globals.h"
@@ -236,23 +233,15 @@ void KelmWindow::CreateSavePanel()
 	if (SavePanel != NULL)
 		return;
 	SavePanelTarget = new BMessenger(this);
-#ifdef KELM_HAVE_FILE_PANEL
 	SavePanel = new BFilePanel(B_SAVE_PANEL, SavePanelTarget, NULL, B_FILE_NODE, false, NULL,
 		NULL, false, true);
-#else
-	// Without a file panel in the platform nothing can ask for a name.
-	delete SavePanelTarget;
-	SavePanelTarget = NULL;
-#endif
 }
 
 void KelmWindow::DeleteSavePanel()
 {
 	if (SavePanel == NULL)
 		return;
-#ifdef KELM_HAVE_FILE_PANEL
 	delete SavePanel;
-#endif
 	delete SavePanelTarget;
 	SavePanel = NULL;
 	SavePanelTarget = NULL;
@@ -261,9 +250,6 @@ void KelmWindow::DeleteSavePanel()
 void KelmWindow::ShowSavePanel(bool inDocumentFolder)
 {
 	CreateSavePanel();
-#ifdef KELM_HAVE_FILE_PANEL
-	if (SavePanel == NULL)
-		return;
 	if (inDocumentFolder && DocumentRef != NULL) {
 		SavePanel->SetSaveText(DocumentRef->name);
 		BEntry entry(DocumentRef);
@@ -275,9 +261,6 @@ void KelmWindow::ShowSavePanel(bool inDocumentFolder)
 		SavePanel->SetSaveText(Title());
 	}
 	SavePanel->Show();
-#else
-	(void)inDocumentFolder;
-#endif
 }
 
 void KelmWindow::MessageReceived(BMessage* message)

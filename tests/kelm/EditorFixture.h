@@ -130,6 +130,7 @@ protected:
 		return window;
 	}
 
+public:
 	static bool WaitFor(const std::function<bool()>& condition, int tries = 300)
 	{
 		for (int i = 0; i < tries; i++) {
@@ -140,6 +141,7 @@ protected:
 		return false;
 	}
 
+protected:
 	static void Idle(BWindow* window)
 	{
 		ASSERT_TRUE(BPrivate::wait_for_idle(window)) << "window did not become idle";

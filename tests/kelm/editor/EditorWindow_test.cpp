@@ -4,9 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#if __has_include(<FilePanel.h>)
 #include <FilePanel.h>
-#endif
+#include <Path.h>
+#include <TextControl.h>
 
 #include <atomic>
 
@@ -150,27 +150,65 @@ TEST_F(EditorWindowTest, OneChangeNoticePerTransitionUndoIncluded)
 	EXPECT_EQ(window->changes, 2);
 }
 
+// The save panel of a window, once it is on screen.
+static BWindow* PanelWindow(KelmWindow* window)
+{
+	BWindow* panelWindow = NULL;
+	EditorTest::WaitFor([&] {
+		if (!window->Lock())
+			return false;
+		BFilePanel* panel = window->SavePanelOf();
+		panelWindow = panel != NULL && panel->IsShowing() ? panel->Window() : NULL;
+		window->Unlock();
+		return panelWindow != NULL;
+	});
+	if (panelWindow != NULL)
+		wait_for_idle(panelWindow);
+	return panelWindow;
+}
+
+static std::string FieldText(BWindow* panel, const char* name)
+{
+	EXPECT_TRUE(panel->Lock());
+	BTextControl* field = dynamic_cast<BTextControl*>(panel->FindView(name));
+	std::string text = field != NULL ? field->Text() : "<none>";
+	panel->Unlock();
+	return text;
+}
+
+static void ClickNamed(BWindow* panel, const char* name)
+{
+	ASSERT_TRUE(panel->Lock());
+	BView* view = panel->FindView(name);
+	ASSERT_NE(view, nullptr) << name;
+	BRect frame = view->ConvertToScreen(view->Bounds());
+	BPoint center = panel->ConvertFromScreen(
+		BPoint((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2));
+	panel->Unlock();
+	inject_mouse_moved(panel, center);
+	inject_mouse_down(panel, center);
+	inject_mouse_up(panel, center);
+}
+
 TEST_F(EditorWindowTest, UntitledWindowProposesItsTitleAndIsRetitledBySaving)
 {
+	// The panel starts in the working folder when it is given none.
+	char cwd[4096];
+	ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
+	ASSERT_EQ(chdir(Home().c_str()), 0);
+
 	CountingWindow* window = Open();
 	EXPECT_EQ(TitleOf(window), "Untitled - 1");
 	Type(window, "hello");
-	Post(window, FILE_SAVE);
-#if __has_include(<FilePanel.h>)
-	ASSERT_TRUE(window->Lock());
-	BFilePanel* panel = window->SavePanelOf();
-	window->Unlock();
+	window->PostMessage(FILE_SAVE);
+	BWindow* panel = PanelWindow(window);
 	ASSERT_NE(panel, nullptr) << "Save on an untitled document opens the save panel";
-#endif
+	EXPECT_EQ(FieldText(panel, "name"), "Untitled - 1");
+	ClickNamed(panel, "default");
 
-	BMessage save(B_SAVE_REQUESTED);
-	entry_ref folder;
-	ASSERT_EQ(get_ref_for_path(Home().c_str(), &folder), B_OK);
-	save.AddRef("directory", &folder);
-	save.AddString("name", "Untitled - 1");
-	window->PostMessage(&save);
+	EXPECT_TRUE(WaitFor([&] { return Exists(Path("Untitled - 1")); }));
 	Idle(window);
-
+	EXPECT_EQ(chdir(cwd), 0);
 	EXPECT_EQ(Read(Path("Untitled - 1")), "hello");
 	EXPECT_EQ(TitleOf(window), "Untitled - 1");
 	EXPECT_FALSE(SaveEnabled(window));
@@ -180,12 +218,43 @@ TEST_F(EditorWindowTest, UntitledWindowProposesItsTitleAndIsRetitledBySaving)
 	EXPECT_EQ(window->SavePanelOf(), nullptr) << "the answer deletes the panel";
 	window->Unlock();
 
-	// Save As under another name retitles the window.
-	save.ReplaceString("name", "hello.cpp");
+	// A save request under another name retitles the window.
+	BMessage save(B_SAVE_REQUESTED);
+	entry_ref folder;
+	ASSERT_EQ(get_ref_for_path(Home().c_str(), &folder), B_OK);
+	save.AddRef("directory", &folder);
+	save.AddString("name", "hello.cpp");
 	window->PostMessage(&save);
 	Idle(window);
 	EXPECT_EQ(TitleOf(window), "hello.cpp");
 	EXPECT_EQ(Read(Path("hello.cpp")), "hello");
+}
+
+TEST_F(EditorWindowTest, SaveAsProposesTheFileInItsFolderAndCancelDeletesThePanel)
+{
+	std::string folder = Path("src");
+	ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+	Write(folder + "/app.cpp", "a");
+	CountingWindow* window = Open(folder + "/app.cpp");
+	window->PostMessage(FILE_SAVEAS);
+	BWindow* panel = PanelWindow(window);
+	ASSERT_NE(panel, nullptr);
+	EXPECT_EQ(FieldText(panel, "name"), "app.cpp");
+	ASSERT_TRUE(window->Lock());
+	entry_ref shown;
+	window->SavePanelOf()->GetPanelDirectory(&shown);
+	window->Unlock();
+	BPath shownPath(&shown);
+	EXPECT_EQ(std::string(shownPath.Path()), folder);
+
+	ClickNamed(panel, "cancel");
+	EXPECT_TRUE(WaitFor([&] {
+		window->Lock();
+		bool gone = window->SavePanelOf() == NULL;
+		window->Unlock();
+		return gone;
+	}));
+	EXPECT_EQ(TitleOf(window), "app.cpp");
 }
 
 TEST_F(EditorWindowTest, SaveRequestWithoutAUsableFolderSavesNothing)

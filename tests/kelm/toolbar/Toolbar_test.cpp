@@ -160,8 +160,28 @@ TEST_F(ToolbarTest, SecondaryClickBetweenButtonsOpensThePopUpButNotOnAButton)
 	EXPECT_TRUE(WaitFor(popUpOpen));
 	ASSERT_TRUE(window->Lock());
 	EXPECT_TRUE(toolbar->IsFocus());
+	BWindow* menuWindow = popUp->Window();
+	BRect itemFrame = popUp->ItemAt(0)->Frame();
 	window->Unlock();
 	inject_mouse_up(window, inGap);
+
+	// Choosing "Hide Toolbar" hides this window's toolbar.
+	ASSERT_NE(menuWindow, nullptr);
+	Idle(window);
+	wait_for_idle(menuWindow);
+	BPoint item((itemFrame.left + itemFrame.right) / 2, (itemFrame.top + itemFrame.bottom) / 2);
+	inject_mouse_moved(menuWindow, item);
+	inject_mouse_down(menuWindow, item);
+	inject_mouse_up(menuWindow, item);
+	EXPECT_TRUE(WaitFor([&] { return !popUpOpen(); }));
+	EXPECT_TRUE(WaitFor([&] {
+		window->Lock();
+		bool hidden = window->ToolBarView()->IsHidden();
+		window->Unlock();
+		return hidden;
+	}));
+	ASSERT_TRUE(window->Lock());
+	window->Unlock();
 }
 
 class ImageButtonTest : public ToolbarTest
