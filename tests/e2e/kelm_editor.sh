@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# Kelm as a person uses it, on Xvfb with the SDL backend: type into the empty window, save it
+# with Ctrl+S accepting the proposed name, open the saved file with Ctrl+O in a second window,
+# then close changed windows answering Cancel (by Escape), Save and Don't save.
+set -u
+kelm=$1
+xclose=$2
+out=$3
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/lib.sh"
+mkdir -p "$out"
+
+work=$(mktemp -d /tmp/kelm-editor-e2e-XXXXXX)
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_DATA_HOME=$work/home/data
+export XDG_RUNTIME_DIR=$work/run
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$work/docs"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+start_xvfb || exit 1
+app=
+trap '[ -n "$app" ] && kill "$app" 2>/dev/null; stop_xvfb; rm -rf "$work"' EXIT
+unset WAYLAND_DISPLAY
+export KELM_BACKEND=sdl
+
+fail() {
+	echo "FAIL: $*" >&2
+	tail -n 20 "$out/kelm.err" >&2
+	exit 1
+}
+
+# click_in WINDOW X Y: a left click at a point of the window.
+click_in() {
+	eval "$(xdotool getwindowgeometry --shell "$1")"
+	xdotool mousemove $((X + $2)) $((Y + $3)) click 1
+	sleep 0.3
+}
+
+# wait_for_window NAME: the id of the visible window of that name that is not in $known.
+wait_for_window() {
+	local id
+	for _ in $(seq 1 100); do
+		for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
+			case " ${known:-} " in *" $id "*) ;; *) echo "$id"; return 0 ;; esac
+		done
+		sleep 0.1
+	done
+	return 1
+}
+
+# wait_gone WINDOW
+wait_gone() {
+	for _ in $(seq 1 100); do
+		xdotool getwindowname "$1" >/dev/null 2>&1 || return 0
+		xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1" || return 0
+		sleep 0.1
+	done
+	return 1
+}
+
+cd "$work/docs"
+"$kelm" -nosplash >"$out/kelm.out" 2>"$out/kelm.err" &
+app=$!
+
+first=$(wait_for_window '^Untitled - 1$') || fail "no window 'Untitled - 1'"
+sleep 0.5
+click_in "$first" 300 200
+xdotool type --delay 30 'int x;'
+sleep 0.3
+import -window root "$out/kelm_editor_typed.png"
+
+# Ctrl+S on an untitled window: the save panel proposes the window's title.
+xdotool key ctrl+s
+panel=$(wait_for_window '^Save File$') || fail "Ctrl+S showed no save panel"
+sleep 0.5
+import -window root "$out/kelm_editor_save_panel.png"
+xdotool key Return
+for _ in $(seq 1 50); do [ -s "$work/docs/Untitled - 1" ] && break; sleep 0.1; done
+[ "$(cat "$work/docs/Untitled - 1" 2>/dev/null)" = 'int x;' ] ||
+	fail "the proposed name did not save the text: '$(ls "$work/docs")'"
+wait_gone "$panel" || fail "the save panel stayed"
+[ "$(xdotool getwindowname "$first")" = 'Untitled - 1' ] ||
+	fail "the saved window is titled '$(xdotool getwindowname "$first")'"
+
+# Ctrl+O: the open panel, in the folder Kelm was started in; the saved file by its name.
+known="$first"
+click_in "$first" 300 200
+xdotool key ctrl+o
+open=$(wait_for_window '^Open File$') || fail "Ctrl+O showed no open panel"
+sleep 0.5
+xdotool type --delay 30 'Untitled'
+xdotool key Return
+known="$first $open"
+second=$(wait_for_window '^Untitled - 1$') || fail "the opened file got no window of its own"
+sleep 0.5
+
+# A changed window asks before it closes. Escape is Cancel: the window stays.
+click_in "$second" 300 200
+xdotool key Home
+xdotool type --delay 30 'b'
+sleep 0.3
+"$xclose" "$second" || fail "could not ask the second window to close"
+known="$first $open $second"
+alert=$(wait_for_window '^SaveAlert$') || fail "closing a changed window asked nothing"
+sleep 0.5
+import -window root "$out/kelm_editor_question.png"
+xdotool key Escape
+wait_gone "$alert" || fail "Escape did not answer the question"
+sleep 0.3
+xdotool getwindowname "$second" >/dev/null 2>&1 || fail "Cancel closed the window"
+
+# Return is Save: the file is written and the window closes.
+"$xclose" "$second"
+known="$first $open $second $alert"
+alert=$(wait_for_window '^SaveAlert$') || fail "the second close asked nothing"
+sleep 0.5
+xdotool key Return
+wait_gone "$second" || fail "Save did not close the window"
+[ "$(cat "$work/docs/Untitled - 1")" = 'bint x;' ] ||
+	fail "Save wrote '$(cat "$work/docs/Untitled - 1")'"
+kill -0 "$app" 2>/dev/null || fail "Kelm ended with a window still open"
+
+# "Don't save", the leftmost button: the window closes, the file stays, Kelm ends.
+click_in "$first" 300 200
+xdotool type --delay 30 'a'
+sleep 0.3
+"$xclose" "$first"
+known="$known $alert"
+alert=$(wait_for_window '^SaveAlert$') || fail "the last close asked nothing"
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$alert")"
+alertX=$X alertY=$Y alertW=$WIDTH alertH=$HEIGHT
+# The buttons sit along the bottom, right to left: Save, Cancel, Don't save.
+import -window root "$out/kelm_editor_alert.png"
+found=
+for x in $(seq 10 4 $((alertW / 2))); do
+	xdotool mousemove $((alertX + x)) $((alertY + alertH - 22)) click 1
+	sleep 0.2
+	if ! xdotool search --onlyvisible --name '^SaveAlert$' >/dev/null 2>&1; then
+		found=$x
+		break
+	fi
+done
+[ -n "$found" ] || fail "could not press Don't save"
+for _ in $(seq 1 100); do
+	kill -0 "$app" 2>/dev/null || break
+	sleep 0.1
+done
+kill -0 "$app" 2>/dev/null && fail "Kelm still runs after Don't save closed its last window"
+wait "$app"
+status=$?
+app=
+[ "$status" = 0 ] || fail "Kelm exited with $status"
+[ "$(cat "$work/docs/Untitled - 1")" = 'bint x;' ] || fail "Don't save changed the file"
+echo "PASS: Kelm editor under Xvfb (pictures in $out)"
