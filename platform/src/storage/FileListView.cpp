@@ -75,18 +75,17 @@ FileListView::SetShowHidden(bool show)
 	std::vector<std::string> selected;
 	for (int32 row : Selection())
 		selected.push_back(RowAt(row).name);
+	std::string cursor = fCursor >= 0 ? RowAt(fCursor).name : "";
+	std::string anchor = fAnchor >= 0 ? RowAt(fAnchor).name : "";
 	fShowHidden = show;
 	_Rebuild();
-	bool first = true;
 	for (const std::string& name : selected) {
 		int32 row = RowOf(name.c_str());
-		if (row >= 0) {
+		if (row >= 0)
 			fSelected[row] = 1;
-			if (first)
-				fCursor = fAnchor = row;
-			first = false;
-		}
 	}
+	fCursor = cursor.empty() ? -1 : RowOf(cursor.c_str());
+	fAnchor = anchor.empty() ? -1 : RowOf(anchor.c_str());
 	Invalidate();
 }
 

@@ -20,6 +20,7 @@
 
 #include "interface/ControlLook.h"
 #include "storage/FileListHeader.h"
+#include "storage/NewFolderWindow.h"
 #include "storage/PlaceItem.h"
 
 #include <errno.h>
@@ -41,7 +42,8 @@ enum {
 	kMsgHidden = 'fpHI',
 	kMsgNameChanged = 'fpNC',
 	kMsgNewFolder = 'fpNF',
-	kMsgReplace = 'fpRP'
+	kMsgReplace = 'fpRP',
+	kMsgCreateFolder = 'fpCF'
 };
 
 static const float kWidth = 679;
@@ -276,9 +278,16 @@ FilePanelWindow::_LoadPlaces()
 {
 	std::string home = home_folder();
 	fPlaces->AddItem(new PlaceItem("Home", home.c_str(), kIconHome));
-	std::string desktop = join_path(home, "Desktop");
-	if (is_folder(desktop))
-		fPlaces->AddItem(new PlaceItem("Desktop", desktop.c_str(), kIconDesktop));
+	// The usual folders of a desktop user, where they exist.
+	static const char* kFolders[] = {"Desktop", "Documents", "Downloads", "Music", "Pictures",
+		"Videos"};
+	for (const char* name : kFolders) {
+		std::string path = join_path(home, name);
+		if (is_folder(path)) {
+			fPlaces->AddItem(new PlaceItem(name, path.c_str(),
+				strcmp(name, "Desktop") == 0 ? kIconDesktop : kIconBookmark));
+		}
+	}
 	fPlaces->AddItem(new PlaceItem("File System", "/", kIconDisk));
 
 	BPath config;
@@ -748,20 +757,34 @@ FilePanelWindow::_SendSave(const std::string& folder, const std::string& name)
 void
 FilePanelWindow::_NewFolder()
 {
-	std::string path = join_path(fDirectory, "New Folder");
-	for (int i = 2; access(path.c_str(), F_OK) == 0 && i < 1000; i++) {
-		BString name;
-		name.SetToFormat("New Folder %d", i);
-		path = join_path(fDirectory, name.String());
+	std::string name = "New Folder";
+	for (int i = 2; access(join_path(fDirectory, name).c_str(), F_OK) == 0 && i < 1000; i++) {
+		BString numbered;
+		numbered.SetToFormat("New Folder %d", i);
+		name = numbered.String();
 	}
-	if (mkdir(path.c_str(), 0777) != 0) {
+	BWindow* question = new NewFolderWindow(Frame(), name.c_str(), BMessenger(this),
+		kMsgCreateFolder);
+	fAlert = BMessenger(question);
+	question->Show();
+}
+
+void
+FilePanelWindow::_CreateFolder(const char* name)
+{
+	std::string leaf = name ? name : "";
+	if (leaf.empty() || leaf == "." || leaf == ".." || leaf.find('/') != std::string::npos) {
+		_SetStatus("That name cannot be used for a folder.");
+		return;
+	}
+	if (mkdir(join_path(fDirectory, leaf).c_str(), 0777) != 0) {
 		BString text;
-		text.SetToFormat("Cannot make a folder here: %s.", strerror(errno));
+		text.SetToFormat("Cannot make \xe2\x80\x9c%s\xe2\x80\x9d: %s.", leaf.c_str(),
+			strerror(errno));
 		_SetStatus(text.String());
 		return;
 	}
-	std::string name = leaf_of(path);
-	_Navigate(fDirectory, name.c_str());
+	_Navigate(fDirectory, leaf.c_str());
 }
 
 void
@@ -877,6 +900,13 @@ FilePanelWindow::MessageReceived(BMessage* message)
 		case kMsgNewFolder:
 			_NewFolder();
 			break;
+		case kMsgCreateFolder: {
+			fAlert = BMessenger();
+			const char* name = NULL;
+			if (message->FindString("name", &name) == B_OK)
+				_CreateFolder(name);
+			break;
+		}
 		case kMsgReplace: {
 			fAlert = BMessenger();
 			int32 which = -1;

@@ -84,6 +84,7 @@ private:
 	void _AskReplace(const std::string& folder, const std::string& name);
 	void _SendSave(const std::string& folder, const std::string& name);
 	void _NewFolder();
+	void _CreateFolder(const char* name);
 	void _Done();
 	void _Send(BMessage* message);
 
@@ -98,7 +99,7 @@ private:
 	bool fShowing;
 	bool fSyncingPlaces;
 	std::string fDirectory;
-	BMessenger fAlert;
+	BMessenger fAlert; // the replace or new folder question while one is open
 
 	FileListView* fList;
 	BListView* fPlaces;

@@ -5,6 +5,7 @@
 
 #include "platform/interface/HeadlessWindow.h"
 
+#include <Alert.h>
 #include <FilePanel.h>
 #include <Looper.h>
 #include <Message.h>
@@ -16,7 +17,7 @@
 #include <string>
 #include <vector>
 
-class BAlert;
+
 class BButton;
 class BCheckBox;
 class BTextControl;
@@ -27,7 +28,9 @@ public:
 	Recorder() : BLooper("recorder") {}
 	void MessageReceived(BMessage* message) override;
 	// Waits up to a few seconds for a message with `what`; false when none came.
-	bool WaitFor(uint32 what, BMessage* out = NULL);
+	bool WaitFor(uint32 what, BMessage* out = NULL) { return WaitFor(what, 1, out); }
+	// Waits for the `count`th message with `what`, which `out` gets.
+	bool WaitFor(uint32 what, size_t count, BMessage* out);
 	std::vector<BMessage> Messages(uint32 what = 0);
 
 private:
@@ -54,7 +57,10 @@ protected:
 	void Key(const char* bytes, uint32 modifiers = 0);
 	void Type(const char* text);
 	// The alert the panel opened, waited for; NULL if none.
-	BAlert* WaitForAlert();
+	BAlert* WaitForAlert() { return dynamic_cast<BAlert*>(WaitForWindow(&is_alert)); }
+	// The first window (other than the panel) for which `match` holds, waited for.
+	BWindow* WaitForWindow(bool (*match)(BWindow*));
+	static bool is_alert(BWindow* window);
 	std::string PathOf(const entry_ref& ref);
 	std::string Make(const char* relative, bool folder = false);
 

@@ -27,24 +27,20 @@ Recorder::MessageReceived(BMessage* message)
 }
 
 bool
-Recorder::WaitFor(uint32 what, BMessage* out)
+Recorder::WaitFor(uint32 what, size_t count, BMessage* out)
 {
 	std::unique_lock<std::mutex> lock(fLock);
-	bool found = fChanged.wait_for(lock, std::chrono::seconds(5), [&] {
+	auto nth = [&]() -> const BMessage* {
+		size_t seen = 0;
 		for (const BMessage& m : fMessages) {
-			if (m.what == what)
-				return true;
+			if (m.what == what && ++seen == count)
+				return &m;
 		}
-		return false;
-	});
-	if (found && out) {
-		for (const BMessage& m : fMessages) {
-			if (m.what == what) {
-				*out = m;
-				break;
-			}
-		}
-	}
+		return NULL;
+	};
+	bool found = fChanged.wait_for(lock, std::chrono::seconds(5), [&] { return nth() != NULL; });
+	if (found && out)
+		*out = *nth();
 	return found;
 }
 
@@ -208,15 +204,22 @@ FilePanelTest::Type(const char* text)
 	Idle();
 }
 
-BAlert*
-FilePanelTest::WaitForAlert()
+bool
+FilePanelTest::is_alert(BWindow* window)
+{
+	return dynamic_cast<BAlert*>(window) != NULL;
+}
+
+BWindow*
+FilePanelTest::WaitForWindow(bool (*match)(BWindow*))
 {
 	const WindowRegistryHooks& hooks = GetWindowRegistryHooks();
 	for (int attempt = 0; attempt < 200; attempt++) {
 		for (int32 i = 0; hooks.windowAt && i < hooks.countWindows(); i++) {
-			if (BAlert* alert = dynamic_cast<BAlert*>(hooks.windowAt(i))) {
-				wait_for_idle(alert);
-				return alert;
+			BWindow* window = hooks.windowAt(i);
+			if (window != fWindow && match(window)) {
+				wait_for_idle(window);
+				return window;
 			}
 		}
 		usleep(10000);

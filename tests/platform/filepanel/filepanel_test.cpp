@@ -17,6 +17,7 @@
 #include <TextControl.h>
 
 #include "storage/FolderListing.h"
+#include "storage/NewFolderWindow.h"
 #include "storage/PlaceItem.h"
 
 #include <algorithm>
@@ -265,6 +266,7 @@ TEST_F(FilePanelTest, SaveWithATypedPathGoesIntoItsFolder)
 		{"sub/new.c", "/sub", "new.c"},
 		{"Docs/../notes", "", "notes"},
 	};
+	size_t saved = 0;
 	for (const auto& c : cases) {
 		delete fPanel;
 		fPanel = NULL;
@@ -275,9 +277,7 @@ TEST_F(FilePanelTest, SaveWithATypedPathGoesIntoItsFolder)
 		Type(c.typed);
 		Key("\n");
 		BMessage save;
-		ASSERT_TRUE(fRecorder->WaitFor(B_SAVE_REQUESTED, &save)) << c.typed;
-		std::vector<BMessage> all = fRecorder->Messages(B_SAVE_REQUESTED);
-		save = all.back();
+		ASSERT_TRUE(fRecorder->WaitFor(B_SAVE_REQUESTED, ++saved, &save)) << c.typed;
 		EXPECT_EQ(ref_paths(save, "directory"), std::vector<std::string>{fRoot + c.folder});
 		EXPECT_STREQ(save.GetString("name", ""), c.name);
 	}
@@ -454,11 +454,11 @@ TEST_F(FilePanelTest, NamesWithNonAsciiAndShellCharactersAreChosenExactly)
 	fPanel->Show();
 	Idle();
 	EXPECT_EQ(RowNames().size(), 5u);
+	size_t chosen = 0;
 	for (const char* name : names) {
 		ClickRow(name, 2);
 		BMessage refs;
-		ASSERT_TRUE(fRecorder->WaitFor(B_REFS_RECEIVED, &refs)) << name;
-		refs = fRecorder->Messages(B_REFS_RECEIVED).back();
+		ASSERT_TRUE(fRecorder->WaitFor(B_REFS_RECEIVED, ++chosen, &refs)) << name;
 		entry_ref ref;
 		ASSERT_EQ(refs.FindRef("refs", &ref), B_OK);
 		EXPECT_STREQ(ref.name, name);
@@ -499,20 +499,60 @@ TEST_F(FilePanelTest, FolderThatCannotBeReadShowsItsErrorInThePanel)
 	}
 }
 
-TEST_F(FilePanelTest, NewFolderInSaveModeGetsAFreeNameAndIsSelected)
+TEST_F(FilePanelTest, NewFolderAsksForANameProposingAFreeOne)
 {
+	Make("New Folder", true);
 	NewPanel(B_SAVE_PANEL);
 	fPanel->Show();
 	Idle();
+	auto question = [this]() {
+		return dynamic_cast<NewFolderWindow*>(
+			WaitForWindow([](BWindow* w) { return dynamic_cast<NewFolderWindow*>(w) != NULL; }));
+	};
+
+	// Escape asks no more and makes nothing.
 	ClickView(Button("new folder"));
+	NewFolderWindow* window = question();
+	ASSERT_NE(window, nullptr);
+	EXPECT_STREQ(window->NameField()->Text(), "New Folder 2") << "the first free name";
+	inject_key_down(window, "\x1b");
+	inject_key_up(window, "\x1b");
+	usleep(200000);
+	Idle();
+	EXPECT_EQ(RowNames().size(), 6u);
+
+	// A typed name replaces the proposed one; Enter creates the folder and selects it.
 	ClickView(Button("new folder"));
+	window = question();
+	ASSERT_NE(window, nullptr);
+	inject_text(window, "Build Output");
+	inject_key_down(window, "\n");
+	inject_key_up(window, "\n");
+	for (int i = 0; i < 100 && RowNames().size() < 7; i++)
+		usleep(20000);
+	Idle();
 	struct stat st;
-	EXPECT_EQ(stat((fRoot + "/New Folder").c_str(), &st), 0);
-	EXPECT_EQ(stat((fRoot + "/New Folder 2").c_str(), &st), 0);
+	ASSERT_EQ(stat((fRoot + "/Build Output").c_str(), &st), 0);
+	EXPECT_TRUE(S_ISDIR(st.st_mode));
 	ASSERT_TRUE(fWindow->Lock());
 	std::vector<int32> rows = List()->Selection();
 	ASSERT_EQ(rows.size(), 1u);
-	EXPECT_EQ(List()->RowAt(rows[0]).name, "New Folder 2");
+	EXPECT_EQ(List()->RowAt(rows[0]).name, "Build Output");
+	fWindow->Unlock();
+
+	// A name that is taken is refused with a reason.
+	ClickView(Button("new folder"));
+	window = question();
+	ASSERT_NE(window, nullptr);
+	inject_text(window, "Docs");
+	inject_key_down(window, "\n");
+	inject_key_up(window, "\n");
+	usleep(200000);
+	Idle();
+	ASSERT_TRUE(fWindow->Lock());
+	BStringView* status = dynamic_cast<BStringView*>(fWindow->FindView("status"));
+	EXPECT_NE(std::string(status->Text()).find("File exists"), std::string::npos)
+		<< status->Text();
 	fWindow->Unlock();
 }
 
@@ -589,6 +629,7 @@ TEST_F(FilePanelTest, SavedAsPngForPeople)
 	Make("src", true);
 	for (int i = 0; i < 40; i++)
 		Make(("src/file_" + std::to_string(i) + (i % 3 ? ".cpp" : ".h")).c_str());
+	std::string dir = std::string(KELM_BUILD_DIR) + "/";
 	NewPanel(B_SAVE_PANEL);
 	fPanel->SetSaveText("Untitled - 1");
 	fPanel->Show();
@@ -596,6 +637,23 @@ TEST_F(FilePanelTest, SavedAsPngForPeople)
 	ClickRow("a10.txt");
 	fPanel->SetSaveText("Untitled - 1");
 	Idle();
-	std::string png = std::string(KELM_BUILD_DIR) + "/filepanel_save.png";
-	EXPECT_EQ(save_window_png(fWindow, png.c_str()), B_OK);
+	EXPECT_EQ(save_window_png(fWindow, (dir + "filepanel_save.png").c_str()), B_OK);
+
+	ClickView(Button("new folder"));
+	BWindow* question
+		= WaitForWindow([](BWindow* w) { return dynamic_cast<NewFolderWindow*>(w) != NULL; });
+	ASSERT_NE(question, nullptr);
+	EXPECT_EQ(save_window_png(question, (dir + "filepanel_new_folder.png").c_str()), B_OK);
+	inject_key_down(question, "\x1b");
+	delete fPanel;
+	fPanel = NULL;
+
+	NewPanel(B_OPEN_PANEL);
+	fPanel->SetPanelDirectory((fRoot + "/src").c_str());
+	fPanel->Show();
+	Idle();
+	ClickRow("file_3.h");
+	ClickRow("file_7.cpp", 1, B_SHIFT_KEY);
+	Key("h", B_CONTROL_KEY);
+	EXPECT_EQ(save_window_png(fWindow, (dir + "filepanel_open.png").c_str()), B_OK);
 }
