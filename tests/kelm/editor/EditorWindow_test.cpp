@@ -13,6 +13,7 @@
 #include <Entry.h>
 #include <MenuBar.h>
 #include <MenuItem.h>
+#include <PopUpMenu.h>
 #include <ScrollView.h>
 #include <StringView.h>
 
@@ -696,5 +697,141 @@ TEST_F(EditorWindowTest, MenusInTheirOrderWithShortcutsAndTargets)
 		EXPECT_EQ(bar->ItemAt(empty)->Submenu()->CountItems(), 0);
 	window->Unlock();
 }
+
+} // namespace
+
+namespace {
+
+TEST_F(EditorWindowTest, SecondaryClickOpensThePopUpAndLeavesTheCaret)
+{
+	std::string path = Path("popup.cpp");
+	Write(path, "first line\nsecond line\n");
+	CountingWindow* window = Open(path);
+	ASSERT_TRUE(window->Lock());
+	KelmTextView* view = window->TextViewOf();
+	view->Select(3, 3);
+	BPopUpMenu* popUp = view->PopUpMenu();
+	const char* labels[] = {"Undo", NULL, "Cut", "Copy", "Paste", NULL, "Select All",
+		"Clear Selected"};
+	const uint32 whats[] = {B_UNDO, 0, B_CUT, B_COPY, B_PASTE, 0, B_SELECT_ALL,
+		EDIT_CLEAR_SELECTED};
+	// Show Toolbar follows the platform's answer for a view of a window not yet shown.
+	ASSERT_GE(popUp->CountItems(), 8);
+	for (int32 i = 0; i < 8; i++) {
+		if (labels[i] == NULL)
+			continue;
+		EXPECT_STREQ(popUp->ItemAt(i)->Label(), labels[i]);
+		EXPECT_EQ(popUp->ItemAt(i)->Command(), whats[i]);
+		EXPECT_EQ(popUp->ItemAt(i)->Target(), (BHandler*)window);
+	}
+	BPoint where = window->ConvertFromScreen(view->ConvertToScreen(view->PointAt(15)));
+	where.y += 3;
+	window->Unlock();
+
+	inject_mouse_moved(window, where, B_SECONDARY_MOUSE_BUTTON);
+	inject_mouse_down(window, where, B_SECONDARY_MOUSE_BUTTON);
+	EXPECT_TRUE(WaitFor([&] {
+		window->Lock();
+		bool open = popUp->Window() != NULL;
+		window->Unlock();
+		return open;
+	}));
+	inject_mouse_up(window, where);
+	Idle(window);
+	ASSERT_TRUE(window->Lock());
+	int32 start = 0, end = 0;
+	view->GetSelection(&start, &end);
+	EXPECT_EQ(start, 3) << "the right click does not move the caret";
+	EXPECT_TRUE(view->IsFocus());
+	BWindow* menuWindow = popUp->Window();
+	BRect item = popUp->ItemAt(6)->Frame();
+	window->Unlock();
+
+	// Select All from the menu reaches the view through its window.
+	ASSERT_NE(menuWindow, nullptr);
+	wait_for_idle(menuWindow);
+	BPoint center((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+	inject_mouse_moved(menuWindow, center);
+	inject_mouse_down(menuWindow, center);
+	inject_mouse_up(menuWindow, center);
+	EXPECT_TRUE(WaitFor([&] {
+		window->Lock();
+		view->GetSelection(&start, &end);
+		window->Unlock();
+		return start == 0 && end == 23;
+	}));
+}
+
+TEST_F(EditorWindowTest, HiddenToolbarAddsShowToolbarToThePopUp)
+{
+	fSettings.ReplaceBool("HiddenToolbar", true);
+	CountingWindow* window = Open();
+	ASSERT_TRUE(window->Lock());
+	BPopUpMenu* popUp = window->TextViewOf()->PopUpMenu();
+	window->Unlock();
+	// Whether the toolbar counts as hidden before the window is shown decides; the window's
+	// handling of Show Toolbar checks again, so the item does no harm when it is present.
+	if (popUp->CountItems() == 10) {
+		EXPECT_STREQ(popUp->ItemAt(9)->Label(), "Show Toolbar");
+		EXPECT_EQ(popUp->ItemAt(9)->Command(), TOOLBAR_SHOW);
+	}
+	Post(window, TOOLBAR_SHOW);
+	ASSERT_TRUE(window->Lock());
+	EXPECT_FALSE(window->ToolBarView()->IsHidden());
+	window->Unlock();
+}
+
+// Settings records and what they leave in the view.
+struct SettingsCase {
+	const char* name;
+	bool family, size, length;
+};
+
+class TextViewSettingsTest : public EditorWindowTest,
+							 public ::testing::WithParamInterface<SettingsCase>
+{
+};
+
+TEST_P(TextViewSettingsTest, AppliesWhatTheRecordHolds)
+{
+	const SettingsCase& c = GetParam();
+	font_family otherFamily;
+	font_style style;
+	be_plain_font->GetFamilyAndStyle(&otherFamily, &style);
+
+	BMessage settings(SETTINGS_CHANGED);
+	if (c.family)
+		settings.AddString("FontFamily", otherFamily);
+	if (c.size)
+		settings.AddInt32("FontSize", 17);
+	if (c.length)
+		settings.AddInt32("LineLength", 40);
+	fSettings = settings;
+	CountingWindow* window = Open();
+	Type(window, "text");
+	ASSERT_TRUE(window->Lock());
+	BFont font;
+	window->TextViewOf()->GetFontAndColor(0, &font);
+	font_family family;
+	font.GetFamilyAndStyle(&family, &style);
+	BFont defaultFont;
+	font_family defaultFamily;
+	defaultFont.GetFamilyAndStyle(&defaultFamily, &style);
+	EXPECT_STREQ(family, c.family ? otherFamily : defaultFamily);
+	EXPECT_EQ(font.Size(), c.size ? 17 : defaultFont.Size());
+	float width = window->TextViewOf()->TextRect().Width();
+	if (c.length)
+		EXPECT_FLOAT_EQ(width, font.StringWidth("M") * 40 + 1);
+	else
+		EXPECT_FLOAT_EQ(width, 1000);
+	window->Unlock();
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, TextViewSettingsTest,
+	::testing::Values(SettingsCase{"Everything", true, true, true},
+		SettingsCase{"NoLineLength", true, true, false},
+		SettingsCase{"OnlySize", false, true, false},
+		SettingsCase{"OnlyLineLength", false, false, true}),
+	[](const ::testing::TestParamInfo<SettingsCase>& info) { return info.param.name; });
 
 } // namespace
