@@ -109,6 +109,16 @@ open_menu || exit 1
 xdotool mousemove $((X + 300)) $((Y + 330)) click 1
 menus_closed || exit 1
 
+# A right click opens the pop-up menu at the pointer; a click on an item delivers it.
+read -r nx ny < <(sed -n 's/^note \([0-9]*\) \([0-9]*\)$/\1 \2/p' "$out/gallery.out")
+xdotool mousemove $((X + nx)) $((Y + ny)) click 3
+open_menu || exit 1
+[ "$MX" = $((X + nx)) ] && [ "$MY" = $((Y + ny)) ] ||
+	{ echo "FAIL: pop-up at $MX,$MY, not at the pointer" >&2; exit 1; }
+xdotool mousemove $((MX + 30)) $((MY + 32)) click 1
+wait_count "menu Copy" 1 || exit 1
+menus_closed || exit 1
+
 # Shortcuts with the menus closed: Ctrl is the Command key; a disabled item's
 # shortcut does nothing.
 xdotool mousemove $((X + 500)) $((Y + 330))

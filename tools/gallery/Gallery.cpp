@@ -45,6 +45,43 @@ say(const char* format, const char* text)
 	fflush(stdout);
 }
 
+// A note that opens a pop-up menu on a right click, delivering the choice asynchronously.
+class PopUpNote : public BStringView {
+public:
+	PopUpNote(BRect frame, BHandler* target)
+		: BStringView(frame, "note", "A plain box. Right-click in it for a pop-up menu."),
+		  fTarget(target)
+	{
+		fMenu = new BPopUpMenu("PopUpMenu", false, false);
+		fMenu->AddItem(new BMenuItem("Cut", new BMessage(kMenu)));
+		fMenu->AddItem(new BMenuItem("Copy", new BMessage(kMenu)));
+		fMenu->AddItem(new BMenuItem("Paste", new BMessage(kMenu)));
+		fMenu->AddSeparatorItem();
+		fMenu->AddItem(new BMenuItem("Hide Toolbar", new BMessage(kMenu)));
+	}
+
+	~PopUpNote() override { delete fMenu; }
+
+	void AttachedToWindow() override
+	{
+		BStringView::AttachedToWindow();
+		fMenu->SetTargetForItems(fTarget);
+	}
+
+	void MouseDown(BPoint where) override
+	{
+		BPoint ignored;
+		uint32 buttons = 0;
+		GetMouse(&ignored, &buttons, true);
+		if (buttons & B_SECONDARY_MOUSE_BUTTON)
+			fMenu->Go(ConvertToScreen(where), true, false, true);
+	}
+
+private:
+	BPopUpMenu* fMenu;
+	BHandler* fTarget;
+};
+
 class GalleryWindow : public BWindow {
 public:
 	GalleryWindow()
@@ -131,6 +168,9 @@ public:
 			printf("title %s %d %d\n", fBar->ItemAt(i)->Label(), (int)((frame.left + frame.right) / 2),
 				(int)((frame.top + frame.bottom) / 2));
 		}
+		BView* note = FindView("note");
+		BPoint center = note->ConvertToScreen(BPoint(100, 12)) - Frame().LeftTop();
+		printf("note %d %d\n", (int)center.x, (int)center.y);
 		fflush(stdout);
 	}
 
@@ -282,9 +322,7 @@ private:
 		parent->AddChild(rule);
 		BBox* plain = new BBox(BRect(10, top + 10, 400, top + 44), "plain",
 			B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW, B_PLAIN_BORDER);
-		BStringView* note = new BStringView(BRect(8, 4, 380, 30), "note",
-			"A plain box; above it, a one-pixel box drawn as a rule.");
-		plain->AddChild(note);
+		plain->AddChild(new PopUpNote(BRect(8, 4, 380, 30), this));
 		parent->AddChild(plain);
 		BStatusBar* status = new BStatusBar(BRect(10, top + 56, 400, top + 96), "download",
 			"Downloading:", "1.2 MB");
