@@ -260,6 +260,23 @@ TEST_F(ImageButtonTest, FlatHoverAndPressedLooks)
 	EXPECT_TRUE(Is(At(5, 4), kPicture));
 }
 
+TEST_F(ImageButtonTest, NoHoverFrameInAnInactiveWindow)
+{
+	BWindow* other = Track(new BWindow(BRect(400, 100, 499, 199), "other", B_TITLED_WINDOW, 0));
+	other->Show();
+	inject_activate(other);
+	Idle(other);
+	ASSERT_TRUE(fWindow->Lock());
+	bool active = fWindow->IsActive();
+	fWindow->Unlock();
+	ASSERT_FALSE(active);
+
+	inject_mouse_moved(fWindow, InWindow(12, 12));
+	Idle(fWindow);
+	EXPECT_TRUE(Is(At(0, 0), kBackground));
+	EXPECT_TRUE(Is(At(23, 12), kBackground));
+}
+
 // Counts the clicks posted to the window.
 class CountingWindow : public BWindow
 {
