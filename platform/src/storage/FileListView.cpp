@@ -25,7 +25,8 @@ static const float kDateWidth = 128;
 static const bigtime_t kTypeAheadPause = 1000000;
 
 FileListView::FileListView(BRect frame, const char* name, Listener* listener)
-	: BView(frame, name, B_FOLLOW_ALL_SIDES, B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE),
+	: BView(frame, name, B_FOLLOW_ALL_SIDES,
+		  B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE | B_PULSE_NEEDED),
 	  fListener(listener),
 	  fTypeAheadTime(0),
 	  fRowHeight(20),
@@ -171,6 +172,18 @@ FileListView::Select(int32 row, bool extend)
 	fCursor = fAnchor = row;
 	Invalidate();
 	_Changed();
+}
+
+void
+FileListView::RestoreSelection(const std::vector<std::string>& names, const char* cursor)
+{
+	for (const std::string& name : names) {
+		int32 row = RowOf(name.c_str());
+		if (row >= 0)
+			fSelected[row] = 1;
+	}
+	fCursor = fAnchor = cursor && cursor[0] ? RowOf(cursor) : -1;
+	Invalidate();
 }
 
 void
@@ -561,6 +574,14 @@ FileListView::_TypeAhead(const char* bytes)
 			}
 		}
 	}
+}
+
+void
+FileListView::Pulse()
+{
+	// One stat of the folder a pulse keeps the list current without a file monitor.
+	if (fListing && fListener && !Window()->IsHidden() && fListing->HasChanged())
+		fListener->ListFolderChanged();
 }
 
 void

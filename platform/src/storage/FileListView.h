@@ -24,6 +24,8 @@ public:
 		virtual void ListInvoked(int32 row) = 0;
 		// Backspace or Command-Up.
 		virtual void ListParentRequested() = 0;
+		// Entries came or went in the shown folder.
+		virtual void ListFolderChanged() = 0;
 	};
 
 	FileListView(BRect frame, const char* name, Listener* listener);
@@ -39,6 +41,7 @@ public:
 	virtual void TargetedByScrollView(BScrollView* scrollView);
 	virtual void WindowActivated(bool active);
 	virtual void MessageReceived(BMessage* message);
+	virtual void Pulse();
 
 	// Takes the listing over; the selection is cleared.
 	void SetListing(FolderListing* listing);
@@ -57,6 +60,8 @@ public:
 	float RowHeight() const { return fRowHeight; }
 
 	void Select(int32 row, bool extend = false);
+	// Selects the rows of these names again, quietly (after a re-read).
+	void RestoreSelection(const std::vector<std::string>& names, const char* cursor);
 	void DeselectAll();
 	bool IsRowSelected(int32 row) const;
 	// The selected rows in order.

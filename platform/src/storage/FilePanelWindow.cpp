@@ -153,6 +153,7 @@ FilePanelWindow::FilePanelWindow(BFilePanel* panel, file_panel_mode mode, bool m
 	  fNewFolderButton(NULL)
 {
 	SetSizeLimits(460, 100000, 300, 100000);
+	SetPulseRate(1000000);
 	_BuildViews();
 	_LoadPlaces();
 	CenterOnScreen();
@@ -160,6 +161,13 @@ FilePanelWindow::FilePanelWindow(BFilePanel* panel, file_panel_mode mode, bool m
 
 FilePanelWindow::~FilePanelWindow()
 {
+	// A list view leaves its items to their owner.
+	std::vector<BListItem*> items;
+	for (int32 i = 0; i < fPlaces->CountItems(); i++)
+		items.push_back(fPlaces->ItemAt(i));
+	fPlaces->MakeEmpty();
+	for (BListItem* item : items)
+		delete item;
 	delete fMessage;
 }
 
@@ -429,18 +437,16 @@ FilePanelWindow::Refresh()
 {
 	if (fDirectory.empty())
 		return;
-	// Keep what was selected and where the list was.
+	// What was selected, the cursor and the scrolling stay; nobody is told of a change.
 	std::vector<std::string> selected;
 	for (int32 row : fList->Selection())
 		selected.push_back(fList->RowAt(row).name);
+	std::string cursor = fList->CursorRow() >= 0 ? fList->RowAt(fList->CursorRow()).name : "";
 	BPoint scroll = fList->Bounds().LeftTop();
-	_Navigate(fDirectory);
-	for (const std::string& name : selected) {
-		int32 row = fList->RowOf(name.c_str());
-		if (row >= 0)
-			fList->Select(row, true);
-	}
+	_Read(fDirectory);
+	fList->RestoreSelection(selected, cursor.c_str());
 	fList->ScrollTo(scroll);
+	_UpdateButtons();
 }
 
 // #pragma mark - navigation
@@ -459,6 +465,24 @@ FilePanelWindow::ResolvePath(const char* typed) const
 void
 FilePanelWindow::_Navigate(const std::string& path, const char* selectName)
 {
+	_Read(path);
+	if (selectName) {
+		int32 row = fList->RowOf(selectName);
+		if (row >= 0) {
+			fList->Select(row);
+			fList->ScrollToRow(row);
+		}
+	}
+	fParentButton->SetEnabled(path != "/");
+	_UpdatePathMenu();
+	_UpdatePlaces();
+	_UpdateButtons();
+	_SetStatus("");
+}
+
+void
+FilePanelWindow::_Read(const std::string& path)
+{
 	fDirectory = path;
 	FolderListing* listing = new FolderListing();
 	status_t status = listing->Read(path.c_str());
@@ -476,18 +500,6 @@ FilePanelWindow::_Navigate(const std::string& path, const char* selectName)
 		fList->SetMessageText("");
 	}
 	fList->SetShowHidden(fHiddenBox->Value() == B_CONTROL_ON);
-	if (selectName) {
-		int32 row = fList->RowOf(selectName);
-		if (row >= 0) {
-			fList->Select(row);
-			fList->ScrollToRow(row);
-		}
-	}
-	fParentButton->SetEnabled(path != "/");
-	_UpdatePathMenu();
-	_UpdatePlaces();
-	_UpdateButtons();
-	_SetStatus("");
 }
 
 void

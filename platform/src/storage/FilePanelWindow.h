@@ -63,6 +63,7 @@ public:
 	virtual void ListSelectionChanged();
 	virtual void ListInvoked(int32 row);
 	virtual void ListParentRequested();
+	virtual void ListFolderChanged() { Refresh(); }
 
 	// A typed path: "~" is the home folder, a relative path starts at the shown folder.
 	std::string ResolvePath(const char* typed) const;
@@ -71,6 +72,8 @@ private:
 	void _BuildViews();
 	void _LoadPlaces();
 	void _Navigate(const std::string& path, const char* selectName = NULL);
+	// Reads `path` into the list, or shows why it cannot.
+	void _Read(const std::string& path);
 	void _UpdatePathMenu();
 	void _UpdatePlaces();
 	void _UpdateButtons();

@@ -35,8 +35,17 @@ errno_status(int error)
 }
 
 FolderListing::FolderListing()
-	: fFolder(-1), fStatus(B_NO_INIT)
+	: fFolder(-1), fModified{0, 0}, fStatus(B_NO_INIT)
 {
+}
+
+bool
+FolderListing::HasChanged() const
+{
+	struct stat st;
+	if (fStatus != B_OK || fstat(fFolder, &st) != 0)
+		return false;
+	return st.st_mtim.tv_sec != fModified.tv_sec || st.st_mtim.tv_nsec != fModified.tv_nsec;
 }
 
 FolderListing::~FolderListing()
@@ -59,6 +68,9 @@ FolderListing::Read(const char* path)
 	fFolder = open(fPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 	if (fFolder < 0)
 		return fStatus = errno_status(errno);
+	struct stat folderStat;
+	if (fstat(fFolder, &folderStat) == 0)
+		fModified = folderStat.st_mtim;
 	int listFd = dup(fFolder);
 	DIR* dir = listFd >= 0 ? fdopendir(listFd) : NULL;
 	if (dir == NULL) {

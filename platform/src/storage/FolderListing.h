@@ -6,6 +6,7 @@
 #include <SupportDefs.h>
 
 #include <sys/types.h>
+#include <time.h>
 
 #include <string>
 #include <vector>
@@ -46,6 +47,9 @@ public:
 	// Folders first, then names in natural, case-insensitive order.
 	void Sort();
 
+	// The folder's own modification time has moved since it was read: entries came or went.
+	bool HasChanged() const;
+
 	// Negative, zero or positive: "file2" before "file10", "abc" beside "ABC".
 	static int NaturalCompare(const char* a, const char* b);
 
@@ -53,6 +57,7 @@ private:
 	std::vector<FolderEntry> fEntries;
 	std::string fPath;
 	int fFolder; // kept open for the later stat calls
+	struct timespec fModified;
 	status_t fStatus;
 };
 

@@ -175,6 +175,29 @@ TEST_F(FilePanelTest, FoldersOpenByEnterAndBackspaceGoesBackWithTheFolderSelecte
 	EXPECT_EQ(ref_paths(refs), std::vector<std::string>{fRoot + "/a2.txt"});
 }
 
+TEST_F(FilePanelTest, EntriesMadeWhileShowingAppearAndWhatTheUserDidStays)
+{
+	NewPanel(B_SAVE_PANEL);
+	fPanel->Show();
+	Idle();
+	ClickRow("b.txt");
+	NameField()->MakeFocus(true);
+	Key("\x04"); // End
+	Type("-2");
+	Make("new.txt");
+	rmdir((fRoot + "/Docs").c_str());
+	std::vector<std::string> expected{"sub", "a2.txt", "a10.txt", "b.txt", "new.txt"};
+	for (int i = 0; i < 300 && RowNames() != expected; i++)
+		usleep(10000);
+	EXPECT_EQ(RowNames(), expected);
+	ASSERT_TRUE(fWindow->Lock());
+	std::vector<int32> rows = List()->Selection();
+	ASSERT_EQ(rows.size(), 1u);
+	EXPECT_EQ(List()->RowAt(rows[0]).name, "b.txt");
+	EXPECT_STREQ(NameField()->Text(), "b.txt-2");
+	fWindow->Unlock();
+}
+
 TEST_F(FilePanelTest, ParentButtonAndPathMenuShowTheAncestors)
 {
 	NewPanel(B_OPEN_PANEL);
