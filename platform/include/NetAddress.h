@@ -19,7 +19,7 @@ public:
 	BNetAddress(in_addr addr, int port = 0);
 	BNetAddress(uint32 addr, int port = 0);
 	// protocol is "tcp" or "udp" (or NULL for either); service a name from /etc/services or a
-	// decimal port.
+	// decimal port. Given the other way round ("http", "tcp") they are understood as well.
 	BNetAddress(const char* hostname, const char* protocol, const char* service);
 	BNetAddress(const BNetAddress& other);
 	virtual ~BNetAddress();

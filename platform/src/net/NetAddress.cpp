@@ -43,6 +43,19 @@ status_for_gai(int error)
 	}
 }
 
+// SOCK_STREAM or SOCK_DGRAM for "tcp" or "udp", 0 for none, -1 for anything else.
+int
+socket_type_for(const char* protocol)
+{
+	if (protocol == NULL || protocol[0] == '\0')
+		return 0;
+	if (strcasecmp(protocol, "tcp") == 0)
+		return SOCK_STREAM;
+	if (strcasecmp(protocol, "udp") == 0)
+		return SOCK_DGRAM;
+	return -1;
+}
+
 const sockaddr_in*
 as_in(const sockaddr_storage& storage)
 {
@@ -204,16 +217,16 @@ BNetAddress::SetTo(const char* hostname, unsigned short port)
 status_t
 BNetAddress::SetTo(const char* hostname, const char* protocol, const char* service)
 {
-	int socketType = 0;
-	if (protocol != NULL && protocol[0] != '\0') {
-		if (strcasecmp(protocol, "tcp") == 0)
-			socketType = SOCK_STREAM;
-		else if (strcasecmp(protocol, "udp") == 0)
-			socketType = SOCK_DGRAM;
-		else {
-			_Unset(B_BAD_VALUE);
-			return fStatus;
-		}
+	// Callers mix up the last two; a protocol name never names a service, so swap them back.
+	if (socket_type_for(service) > 0 && socket_type_for(protocol) < 0) {
+		const char* swap = protocol;
+		protocol = service;
+		service = swap;
+	}
+	int socketType = socket_type_for(protocol);
+	if (socketType < 0) {
+		_Unset(B_BAD_VALUE);
+		return fStatus;
 	}
 	if (service == NULL || service[0] == '\0' || (hostname != NULL && hostname[0] == '\0')) {
 		_Unset(B_BAD_VALUE);

@@ -56,7 +56,9 @@ TEST(NetAddressTest, LocalhostResolvesToLoopback)
 
 TEST(NetAddressTest, UnresolvableNamesFailAndHoldNothing)
 {
-	const char* names[] = {"no-such-host.invalid", "", "bad..name..invalid", "300.1.1.1x.invalid"};
+	// Leading blanks are not trimmed: such a name does not resolve.
+	const char* names[] = {"no-such-host.invalid", "", "bad..name..invalid", "300.1.1.1x.invalid",
+		"  localhost", "  127.0.0.1", "127.0.0.1 junk"};
 	for (const char* name : names) {
 		SCOPED_TRACE(name);
 		BNetAddress address(name, 80);
@@ -153,6 +155,7 @@ TEST(NetAddressTest, ServiceNamesGiveTheirPorts)
 		{"udp", "domain", B_OK, 53},
 		{NULL, "ftp", B_OK, 21},
 		{"TCP", "https", B_OK, 443},
+		{"http", "tcp", B_OK, 80},
 		{"sctp", "http", B_BAD_VALUE, 0},
 		{"tcp", "", B_BAD_VALUE, 0},
 		{"tcp", NULL, B_BAD_VALUE, 0},
