@@ -134,6 +134,21 @@ TEST_P(LoopbackTest, ReceiveTimesOutWithinItsTimeOut)
 	EXPECT_EQ("x", Receive(pair.client, 16));
 }
 
+TEST_P(LoopbackTest, SendToAReaderThatStopsIsBoundedByTheTimeOut)
+{
+	Pair pair(GetParam());
+	ASSERT_TRUE(pair.Ok());
+	pair.client.SetTimeout(200000);
+	std::vector<char> block(64 * 1024 * 1024, 's');
+	bigtime_t start = system_time();
+	int32 sent = pair.client.Send(block.data(), block.size(), 0);
+	EXPECT_LT(system_time() - start, 5000000);
+	// What the socket buffers took is reported; the rest was not sent.
+	EXPECT_GT(sent, 0);
+	EXPECT_LT(sent, (int32)block.size());
+	EXPECT_EQ(ETIMEDOUT, pair.client.Error());
+}
+
 TEST_P(LoopbackTest, IsDataPendingSeesDataAndClose)
 {
 	Pair pair(GetParam());
