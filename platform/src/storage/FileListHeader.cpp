@@ -22,6 +22,19 @@ FileListHeader::FrameResized(float width, float height)
 }
 
 void
+FileListHeader::MouseDown(BPoint where)
+{
+	float nameLeft, sizeLeft, sizeRight, dateLeft;
+	fList->GetColumns(&nameLeft, &sizeLeft, &sizeRight, &dateLeft);
+	float x = where.x - (fList->Frame().left - Frame().left);
+	FolderListing::sort_key key = x >= dateLeft - 8 ? FolderListing::kSortByDate
+		: x >= sizeLeft - 8 ? FolderListing::kSortBySize : FolderListing::kSortByName;
+	bool descending = key == fList->SortKey() ? !fList->SortsDescending() : false;
+	fList->SetSort(key, descending);
+	Invalidate();
+}
+
+void
 FileListHeader::Draw(BRect)
 {
 	BRect bounds = Bounds();
@@ -46,10 +59,28 @@ FileListHeader::Draw(BRect)
 		BPoint(dateLeft + offset - 8, bounds.bottom - 4));
 	SetDrawingMode(B_OP_OVER);
 	SetHighColor(64, 64, 64);
+	float sizeText = sizeRight + offset - StringWidth("Size");
 	DrawString("Name", BPoint(nameLeft + offset, baseline));
-	DrawString("Size", BPoint(sizeRight + offset - StringWidth("Size"), baseline));
+	DrawString("Size", BPoint(sizeText, baseline));
 	DrawString("Modified", BPoint(dateLeft + offset, baseline));
 	SetDrawingMode(B_OP_COPY);
+
+	// The sorted column's arrow: up for ascending, down for descending.
+	float arrowLeft;
+	switch (fList->SortKey()) {
+		case FolderListing::kSortBySize:
+			arrowLeft = sizeText - 14;
+			break;
+		case FolderListing::kSortByDate:
+			arrowLeft = dateLeft + offset + StringWidth("Modified") + 6;
+			break;
+		default:
+			arrowLeft = nameLeft + offset + StringWidth("Name") + 6;
+	}
+	float mid = floorf(bounds.Height() / 2);
+	ControlLook::DrawArrow(this, BRect(arrowLeft, mid - 3, arrowLeft + 8, mid + 3),
+		fList->SortsDescending() ? ControlLook::kDown : ControlLook::kUp,
+		make_color(96, 96, 96));
 }
 
 } // namespace BPrivate

@@ -13,6 +13,8 @@ public:
 	FileListHeader(BRect frame, FileListView* list);
 	virtual void Draw(BRect updateRect);
 	virtual void FrameResized(float width, float height);
+	// A click on a column title sorts by it; a second click reverses the order.
+	virtual void MouseDown(BPoint where);
 
 private:
 	FileListView* fList;

@@ -34,7 +34,9 @@ FileListView::FileListView(BRect frame, const char* name, Listener* listener)
 	  fCursor(-1),
 	  fAnchor(-1),
 	  fShowHidden(false),
-	  fMultiple(true)
+	  fMultiple(true),
+	  fSortKey(FolderListing::kSortByName),
+	  fDescending(false)
 {
 	SetViewColor(255, 255, 255);
 	SetLowColor(255, 255, 255);
@@ -62,6 +64,8 @@ void
 FileListView::SetListing(FolderListing* listing)
 {
 	fListing.reset(listing);
+	if (fListing && (fSortKey != FolderListing::kSortByName || fDescending))
+		fListing->Sort(fSortKey, fDescending);
 	fTypeAhead = "";
 	_Rebuild();
 	ScrollTo(BPoint(0, 0));
@@ -88,6 +92,23 @@ FileListView::SetShowHidden(bool show)
 	fCursor = cursor.empty() ? -1 : RowOf(cursor.c_str());
 	fAnchor = anchor.empty() ? -1 : RowOf(anchor.c_str());
 	Invalidate();
+}
+
+void
+FileListView::SetSort(FolderListing::sort_key key, bool descending)
+{
+	fSortKey = key;
+	fDescending = descending;
+	if (!fListing)
+		return;
+	std::vector<std::string> selected;
+	for (int32 row : Selection())
+		selected.push_back(RowAt(row).name);
+	std::string cursor = fCursor >= 0 ? RowAt(fCursor).name : "";
+	fListing->Sort(key, descending);
+	_Rebuild();
+	RestoreSelection(selected, cursor.c_str());
+	ScrollToRow(fCursor);
 }
 
 void

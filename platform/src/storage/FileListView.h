@@ -69,6 +69,11 @@ public:
 	int32 CursorRow() const { return fCursor; }
 	void ScrollToRow(int32 row);
 
+	// The order of the rows; kept for the folders shown later.
+	void SetSort(FolderListing::sort_key key, bool descending);
+	FolderListing::sort_key SortKey() const { return fSortKey; }
+	bool SortsDescending() const { return fDescending; }
+
 	// Column edges in view coordinates, for the header.
 	void GetColumns(float* nameLeft, float* sizeLeft, float* sizeRight, float* dateLeft) const;
 
@@ -97,6 +102,8 @@ private:
 	int32 fAnchor;
 	bool fShowHidden;
 	bool fMultiple;
+	FolderListing::sort_key fSortKey;
+	bool fDescending;
 };
 
 } // namespace BPrivate

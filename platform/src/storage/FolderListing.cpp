@@ -174,16 +174,27 @@ FolderListing::ApplyFilter(BRefFilter* filter)
 }
 
 void
-FolderListing::Sort()
+FolderListing::Sort(sort_key key, bool descending)
 {
+	if (key != kSortByName) {
+		for (int32 i = 0; i < CountEntries(); i++)
+			StatEntry(i);
+	}
 	// Sorting pointers moves no strings.
 	std::vector<FolderEntry*> order(fEntries.size());
 	for (size_t i = 0; i < fEntries.size(); i++)
 		order[i] = &fEntries[i];
-	std::sort(order.begin(), order.end(), [](const FolderEntry* a, const FolderEntry* b) {
+	std::sort(order.begin(), order.end(), [=](const FolderEntry* a, const FolderEntry* b) {
 		if (a->folder != b->folder)
 			return a->folder;
-		return NaturalCompare(a->name.c_str(), b->name.c_str()) < 0;
+		int c = 0;
+		if (key == kSortBySize && !a->folder)
+			c = a->size < b->size ? -1 : a->size > b->size ? 1 : 0;
+		else if (key == kSortByDate)
+			c = a->modified < b->modified ? -1 : a->modified > b->modified ? 1 : 0;
+		if (c == 0)
+			c = NaturalCompare(a->name.c_str(), b->name.c_str());
+		return descending ? c > 0 : c < 0;
 	});
 	std::vector<FolderEntry> sorted;
 	sorted.reserve(fEntries.size());

@@ -44,8 +44,9 @@ public:
 
 	// Drops the entries the filter rejects (it sees every entry's ref, node, stat and type).
 	void ApplyFilter(BRefFilter* filter);
-	// Folders first, then names in natural, case-insensitive order.
-	void Sort();
+	enum sort_key { kSortByName, kSortBySize, kSortByDate };
+	// Folders first, then by `key` (names in natural, case-insensitive order break ties).
+	void Sort(sort_key key = kSortByName, bool descending = false);
 
 	// The folder's own modification time has moved since it was read: entries came or went.
 	bool HasChanged() const;

@@ -69,6 +69,41 @@ TEST_F(FilePanelTest, ListsFoldersFirstThenNamesInNaturalOrderAndHiddenOnRequest
 	EXPECT_EQ(RowNames().size(), 5u) << "the check box hides them again";
 }
 
+TEST_F(FilePanelTest, ColumnTitlesSortAndReverseWithFoldersKeptFirst)
+{
+	NewPanel(B_OPEN_PANEL);
+	fPanel->Show();
+	Idle();
+	ClickRow("a2.txt");
+	BView* header = fWindow->FindView("header");
+	ASSERT_NE(header, nullptr);
+	auto clickTitle = [&](float fromRight) {
+		ASSERT_TRUE(fWindow->Lock());
+		BPoint where = fWindow->ConvertFromScreen(header->ConvertToScreen(
+			BPoint(header->Bounds().right - fromRight, header->Bounds().Height() / 2)));
+		fWindow->Unlock();
+		inject_mouse_moved(fWindow, where);
+		inject_mouse_down(fWindow, where);
+		inject_mouse_up(fWindow, where);
+		Idle();
+	};
+	// Sizes are 5, 6 and 7 bytes: b.txt, a2.txt, a10.txt.
+	clickTitle(170);
+	EXPECT_EQ(RowNames(), (std::vector<std::string>{"Docs", "sub", "b.txt", "a2.txt", "a10.txt"}));
+	clickTitle(170);
+	EXPECT_EQ(RowNames(), (std::vector<std::string>{"sub", "Docs", "a10.txt", "a2.txt", "b.txt"}))
+		<< "reversed, folders still first";
+	ASSERT_TRUE(fWindow->Lock());
+	std::vector<int32> rows = List()->Selection();
+	ASSERT_EQ(rows.size(), 1u);
+	EXPECT_EQ(List()->RowAt(rows[0]).name, "a2.txt") << "the selection follows its entry";
+	fWindow->Unlock();
+	// The order stays for the next folder.
+	ClickRow("sub", 2);
+	ClickView(Button("parent"));
+	EXPECT_EQ(RowNames(), (std::vector<std::string>{"sub", "Docs", "a10.txt", "a2.txt", "b.txt"}));
+}
+
 TEST(FolderListingTest, NaturalCaseInsensitiveOrder)
 {
 	struct {
