@@ -92,7 +92,12 @@ protected:
 	BList fList;
 
 private:
+	struct LayoutCache;
+
 	void _Select(int32 from, int32 to, bool extend, bool notify);
+	// Top of every row and, last, the total height; rebuilt after changes.
+	const float* _Tops() const;
+	void _InvalidateTops();
 	void _Notify();
 	void _Relayout();
 
@@ -101,6 +106,7 @@ private:
 	int32 fAnchor;
 	int32 fLastSelected;
 	bool fTracking;
+	LayoutCache* fCache;
 };
 
 #endif // _LIST_VIEW_H

@@ -11,10 +11,19 @@
 
 #include <math.h>
 
+#include <algorithm>
+#include <vector>
+
+struct BListView::LayoutCache {
+	std::vector<float> tops;
+	bool valid = false;
+};
+
 BListView::BListView(BRect frame, const char* name, list_view_type type, uint32 resizingMode,
 	uint32 flags)
 	: BView(frame, name, resizingMode, flags | B_WILL_DRAW), BInvoker(NULL, NULL, NULL),
-	  fSelectionMessage(NULL), fListType(type), fAnchor(-1), fLastSelected(-1), fTracking(false)
+	  fSelectionMessage(NULL), fListType(type), fAnchor(-1), fLastSelected(-1), fTracking(false),
+	  fCache(new LayoutCache())
 {
 	SetViewUIColor(B_LIST_BACKGROUND_COLOR);
 	SetLowUIColor(B_LIST_BACKGROUND_COLOR);
@@ -23,6 +32,29 @@ BListView::BListView(BRect frame, const char* name, list_view_type type, uint32 
 BListView::~BListView()
 {
 	delete fSelectionMessage;
+	delete fCache;
+}
+
+const float*
+BListView::_Tops() const
+{
+	if (!fCache->valid || fCache->tops.size() != (size_t)CountItems() + 1) {
+		fCache->tops.resize(CountItems() + 1);
+		float top = 0;
+		for (int32 i = 0; i < CountItems(); i++) {
+			fCache->tops[i] = top;
+			top += ItemAt(i)->Height();
+		}
+		fCache->tops[CountItems()] = top;
+		fCache->valid = true;
+	}
+	return fCache->tops.data();
+}
+
+void
+BListView::_InvalidateTops()
+{
+	fCache->valid = false;
 }
 
 void
@@ -47,30 +79,28 @@ BListView::_Relayout()
 BRect
 BListView::ItemFrame(int32 index)
 {
-	BRect frame(Bounds().left, 0, Bounds().right, -1);
-	for (int32 i = 0; i < CountItems(); i++) {
-		BListItem* item = ItemAt(i);
-		frame.bottom = frame.top + item->Height() - 1;
-		if (i == index)
-			return frame;
-		frame.top = frame.bottom + 1;
-	}
-	return BRect();
+	if (index < 0 || index >= CountItems())
+		return BRect();
+	const float* tops = _Tops();
+	return BRect(Bounds().left, tops[index], Bounds().right, tops[index + 1] - 1);
 }
 
 void
 BListView::Draw(BRect updateRect)
 {
-	float top = 0;
 	BRect bounds = Bounds();
-	for (int32 i = 0; i < CountItems(); i++) {
-		BListItem* item = ItemAt(i);
-		BRect frame(bounds.left, top, bounds.right, top + item->Height() - 1);
+	const float* tops = _Tops();
+	int32 count = CountItems();
+	// From the first row that reaches into the update.
+	int32 first = (int32)(std::upper_bound(tops, tops + count + 1, updateRect.top) - tops) - 1;
+	if (first < 0)
+		first = 0;
+	for (int32 i = first; i < count; i++) {
+		BRect frame(bounds.left, tops[i], bounds.right, tops[i + 1] - 1);
 		if (frame.top > updateRect.bottom)
 			break;
 		if (frame.Intersects(updateRect))
-			DrawListItem(item, i, frame);
-		top = frame.bottom + 1;
+			DrawListItem(ItemAt(i), i, frame);
 	}
 }
 
@@ -89,16 +119,11 @@ BListView::ItemClicked(int32, BPoint)
 int32
 BListView::IndexOf(BPoint point) const
 {
-	float top = 0;
-	if (point.y < 0)
+	int32 count = CountItems();
+	const float* tops = _Tops();
+	if (point.y < 0 || point.y >= tops[count])
 		return -1;
-	for (int32 i = 0; i < CountItems(); i++) {
-		float bottom = top + ItemAt(i)->Height() - 1;
-		if (point.y >= top && point.y <= bottom)
-			return i;
-		top = bottom + 1;
-	}
-	return -1;
+	return (int32)(std::upper_bound(tops, tops + count + 1, point.y) - tops) - 1;
 }
 
 void
@@ -280,15 +305,18 @@ BListView::ScrollTo(BPoint where)
 void
 BListView::FixupScrollBar()
 {
+	_InvalidateTops();
 	BScrollView* scrollView = ScrollView();
-	if (scrollView == NULL)
+	// Filled before it is shown: the bars are set once, when it is attached.
+	if (scrollView == NULL || Window() == NULL)
 		return;
-	float total = 0;
+	float total = _Tops()[CountItems()];
 	float widest = 0;
-	for (int32 i = 0; i < CountItems(); i++) {
-		total += ItemAt(i)->Height();
-		if (ItemAt(i)->Width() > widest)
-			widest = ItemAt(i)->Width();
+	if (scrollView->ScrollBar(B_HORIZONTAL)) {
+		for (int32 i = 0; i < CountItems(); i++) {
+			if (ItemAt(i)->Width() > widest)
+				widest = ItemAt(i)->Width();
+		}
 	}
 	BRect bounds = Bounds();
 	if (BScrollBar* bar = scrollView->ScrollBar(B_VERTICAL)) {
@@ -662,6 +690,7 @@ void
 BListView::SortItems(int (*cmp)(const void*, const void*))
 {
 	fList.SortItems(cmp);
+	_InvalidateTops();
 	Invalidate();
 }
 
@@ -670,6 +699,7 @@ BListView::SwapItems(int32 a, int32 b)
 {
 	if (!fList.SwapItems(a, b))
 		return false;
+	_InvalidateTops();
 	Invalidate();
 	return true;
 }
@@ -679,6 +709,7 @@ BListView::MoveItem(int32 from, int32 to)
 {
 	if (!fList.MoveItem(from, to))
 		return false;
+	_InvalidateTops();
 	Invalidate();
 	return true;
 }
