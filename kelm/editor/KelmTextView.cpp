@@ -20,13 +20,12 @@
 #include "editor/KelmWindow.h"
 #include "toolbar/KelmToolBar.h"
 
-KelmTextView::KelmTextView(BRect frame, BMessage* settings, BStringView* statusView,
-	entry_ref* ref)
-	: BTextView(frame, "KelmView", BRect(0, 0, 1000, 10), B_FOLLOW_ALL_SIDES, B_WILL_DRAW),
-	  LastFind(NULL), LastReplace(NULL), PopUp(NULL), UndoItem(NULL), PasteItem(NULL),
-	  CopyItem(NULL), SelectAllItem(NULL), CutItem(NULL), ClearSelectedItem(NULL),
-	  ShowToolbarItem(NULL), Saved(true), StatusView(statusView), PrintSettings(NULL),
-	  TotalMemory(0), UsedMemory(0), fLoading(false)
+KelmTextView::KelmTextView(BRect frame, BMessage* settings, BStringView* statusView, entry_ref* ref)
+    : BTextView(frame, "KelmView", BRect(0, 0, 1000, 10), B_FOLLOW_ALL_SIDES, B_WILL_DRAW),
+      LastFind(NULL), LastReplace(NULL), PopUp(NULL), UndoItem(NULL), PasteItem(NULL),
+      CopyItem(NULL), SelectAllItem(NULL), CutItem(NULL), ClearSelectedItem(NULL),
+      ShowToolbarItem(NULL), Saved(true), StatusView(statusView), PrintSettings(NULL),
+      TotalMemory(0), UsedMemory(0), fLoading(false)
 {
 	SetDoesUndo(true);
 	SetStylable(true);
@@ -52,8 +51,8 @@ KelmTextView::KelmTextView(BRect frame, BMessage* settings, BStringView* statusV
 	PopUp->AddSeparatorItem();
 	PopUp->AddItem(SelectAllItem);
 	PopUp->AddItem(ClearSelectedItem);
-	if (MainWindow != NULL && MainWindow->ToolBarView() != NULL
-		&& MainWindow->ToolBarView()->IsHidden()) {
+	if (MainWindow != NULL && MainWindow->ToolBarView() != NULL &&
+	    MainWindow->ToolBarView()->IsHidden()) {
 		PopUp->AddSeparatorItem();
 		ShowToolbarItem = new BMenuItem("Show Toolbar", new BMessage(TOOLBAR_SHOW));
 		PopUp->AddItem(ShowToolbarItem);
@@ -120,7 +119,7 @@ void KelmTextView::NoteChange()
 }
 
 void KelmTextView::InsertText(const char* text, int32 length, int32 offset,
-	const text_run_array* runs)
+                              const text_run_array* runs)
 {
 	NoteChange();
 	BTextView::InsertText(text, length, offset, runs);
@@ -154,10 +153,10 @@ void KelmTextView::Pulse()
 	}
 	char memory[64];
 	snprintf(memory, sizeof(memory), "Memory - %lld/%lldMB", (long long)UsedMemory,
-		(long long)TotalMemory);
+	         (long long)TotalMemory);
 	char status[128];
 	snprintf(status, sizeof(status), "Line %li of %li - %s", (long)CurrentLine() + 1,
-		(long)CountLines(), memory);
+	         (long)CountLines(), memory);
 	if (StatusView != NULL)
 		StatusView->SetText(status);
 	BTextView::Pulse();

@@ -32,7 +32,7 @@ public:
 
 protected:
 	virtual void InsertText(const char* text, int32 length, int32 offset,
-		const text_run_array* runs);
+	                        const text_run_array* runs);
 	virtual void DeleteText(int32 fromOffset, int32 toOffset);
 
 private:

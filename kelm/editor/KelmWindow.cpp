@@ -19,7 +19,6 @@
 #include <String.h>
 #include <StringView.h>
 
-
 #include "app/Commands.h"
 #include "app/Globals.h"
 #include "editor/KelmTextView.h"
@@ -32,7 +31,8 @@ const float kToolBarHeight = 35;
 
 enum Target { kWindow, kTextView, kApplication };
 
-struct MenuEntry {
+struct MenuEntry
+{
 	const char* label; // NULL: a separator
 	char shortcut;
 	uint32 what;
@@ -40,62 +40,62 @@ struct MenuEntry {
 };
 
 const MenuEntry kFileMenu[] = {
-	{"New", 'N', FILE_NEW, kApplication},
-	{"New Project", 0, FILE_NEW_PROJECT, kApplication},
-	{"Open", 'O', FILE_OPEN, kApplication},
-	{"Open Project", 0, FILE_OPEN_PROJECT, kApplication},
-	{NULL, 0, 0, kWindow},
-	{"Save", 'S', FILE_SAVE, kWindow},
-	{"Save As", 0, FILE_SAVEAS, kWindow},
-	{"Close", 'W', B_QUIT_REQUESTED, kWindow},
-	{NULL, 0, 0, kWindow},
-	{"Page Setup", 0, FILE_PAGE_SETUP, kTextView},
-	{"Print", 'P', FILE_PRINT, kTextView},
-	{NULL, 0, 0, kWindow},
-	{"Quit", 'Q', B_QUIT_REQUESTED, kApplication},
+    {"New", 'N', FILE_NEW, kApplication},
+    {"New Project", 0, FILE_NEW_PROJECT, kApplication},
+    {"Open", 'O', FILE_OPEN, kApplication},
+    {"Open Project", 0, FILE_OPEN_PROJECT, kApplication},
+    {NULL, 0, 0, kWindow},
+    {"Save", 'S', FILE_SAVE, kWindow},
+    {"Save As", 0, FILE_SAVEAS, kWindow},
+    {"Close", 'W', B_QUIT_REQUESTED, kWindow},
+    {NULL, 0, 0, kWindow},
+    {"Page Setup", 0, FILE_PAGE_SETUP, kTextView},
+    {"Print", 'P', FILE_PRINT, kTextView},
+    {NULL, 0, 0, kWindow},
+    {"Quit", 'Q', B_QUIT_REQUESTED, kApplication},
 };
 
 const MenuEntry kEditMenu[] = {
-	{"Undo", 'Z', B_UNDO, kTextView},
-	{NULL, 0, 0, kWindow},
-	{"Cut", 'X', B_CUT, kTextView},
-	{"Copy", 'C', B_COPY, kTextView},
-	{"Paste", 'V', B_PASTE, kTextView},
-	{"Clear Selected", 0, EDIT_CLEAR_SELECTED, kTextView},
-	{NULL, 0, 0, kWindow},
-	{"Select All", 'A', B_SELECT_ALL, kTextView},
-	{NULL, 0, 0, kWindow},
+    {"Undo", 'Z', B_UNDO, kTextView},
+    {NULL, 0, 0, kWindow},
+    {"Cut", 'X', B_CUT, kTextView},
+    {"Copy", 'C', B_COPY, kTextView},
+    {"Paste", 'V', B_PASTE, kTextView},
+    {"Clear Selected", 0, EDIT_CLEAR_SELECTED, kTextView},
+    {NULL, 0, 0, kWindow},
+    {"Select All", 'A', B_SELECT_ALL, kTextView},
+    {NULL, 0, 0, kWindow},
 };
 
 const MenuEntry kInsertMenu[] = {
-	{"Comment Header", 0, EDIT_COMMENT_HEADER, kTextView},
-	{"New Class", 0, EDIT_NEW_CLASS, kTextView},
+    {"Comment Header", 0, EDIT_COMMENT_HEADER, kTextView},
+    {"New Class", 0, EDIT_NEW_CLASS, kTextView},
 };
 
 const MenuEntry kSearchMenu[] = {
-	{"Find", 'F', SEARCH_FIND, kTextView},
-	{"Find Again", 'G', SEARCH_FIND_AGAIN, kTextView},
-	{NULL, 0, 0, kWindow},
-	{"Replace", '=', SEARCH_REPLACE, kTextView},
-	{"Replace Same", 'L', SEARCH_REPLACE_SAME, kTextView},
-	{"Replace All", 0, SEARCH_REPLACE_ALL, kTextView},
-	{NULL, 0, 0, kWindow},
-	{"Go To Line...", ',', SEARCH_GO_TO_LINE, kApplication},
+    {"Find", 'F', SEARCH_FIND, kTextView},
+    {"Find Again", 'G', SEARCH_FIND_AGAIN, kTextView},
+    {NULL, 0, 0, kWindow},
+    {"Replace", '=', SEARCH_REPLACE, kTextView},
+    {"Replace Same", 'L', SEARCH_REPLACE_SAME, kTextView},
+    {"Replace All", 0, SEARCH_REPLACE_ALL, kTextView},
+    {NULL, 0, 0, kWindow},
+    {"Go To Line...", ',', SEARCH_GO_TO_LINE, kApplication},
 };
 
 const MenuEntry kProjectMenu[] = {
-	{"Settings", 'E', PROJECT_SETTINGS, kApplication},
-	{"Compile", 'K', PROJECT_COMPILE, kWindow},
-	{"Make", 'M', PROJECT_MAKE, kWindow},
+    {"Settings", 'E', PROJECT_SETTINGS, kApplication},
+    {"Compile", 'K', PROJECT_COMPILE, kWindow},
+    {"Make", 'M', PROJECT_MAKE, kWindow},
 };
 
 const MenuEntry kToolsMenu[] = {
-	{"Terminal", 'T', TOOLS_TERMINAL, kWindow},
+    {"Terminal", 'T', TOOLS_TERMINAL, kWindow},
 };
 
 const MenuEntry kHelpMenu[] = {
-	{"About!", 0, B_ABOUT_REQUESTED, kApplication},
-	{"Check for update", 0, HELP_CHECK_UPDATE, kApplication},
+    {"About!", 0, B_ABOUT_REQUESTED, kApplication},
+    {"Check for update", 0, HELP_CHECK_UPDATE, kApplication},
 };
 
 template <size_t N>
@@ -120,21 +120,21 @@ BMenu* MakeMenu(const char* name, const MenuEntry (&entries)[N], BHandler* textV
 } // namespace
 
 KelmWindow::KelmWindow(BRect frame, entry_ref* ref, int16 number, BMessage* settings)
-	: BWindow(frame, "", B_DOCUMENT_WINDOW, 0), MakeThread(-1), CompileThread(-1),
-	  ToolBar(NULL), ScrollView(NULL), StatusView(NULL), TextView(NULL), MenuBar(NULL),
-	  DocumentRef(NULL), WindowNumber(number), SavePanel(NULL), SavePanelTarget(NULL)
+    : BWindow(frame, "", B_DOCUMENT_WINDOW, 0), MakeThread(-1), CompileThread(-1), ToolBar(NULL),
+      ScrollView(NULL), StatusView(NULL), TextView(NULL), MenuBar(NULL), DocumentRef(NULL),
+      WindowNumber(number), SavePanel(NULL), SavePanelTarget(NULL)
 {
 	MainWindow = this;
 
 	BRect screen = BScreen(B_MAIN_SCREEN_ID).Frame();
 	BRect bounds = Bounds();
 	MoveTo((int32)((screen.Width() - bounds.Width()) * 0.5),
-		(int32)((screen.Height() - bounds.Height()) * 0.5));
+	       (int32)((screen.Height() - bounds.Height()) * 0.5));
 
 	Log("KelmWindow constructor");
 
 	MenuBar = new BMenuBar(Bounds(), "main menu", B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP,
-		B_ITEMS_IN_ROW, true);
+	                       B_ITEMS_IN_ROW, true);
 	AddChild(MenuBar);
 	float M = MenuBar->Bounds().bottom;
 	float W = bounds.right, H = bounds.bottom;
@@ -145,11 +145,11 @@ KelmWindow::KelmWindow(BRect frame, entry_ref* ref, int16 number, BMessage* sett
 	BRect textFrame(0, M + 36, W - 14, H - 14);
 
 	StatusView = new BStringView(BRect(0, H - 12, 199, H), "KelmStatus", "",
-		B_FOLLOW_LEFT | B_FOLLOW_BOTTOM, B_WILL_DRAW);
+	                             B_FOLLOW_LEFT | B_FOLLOW_BOTTOM, B_WILL_DRAW);
 	StatusView->SetViewColor(216, 216, 216, 255);
 
 	BView* line = new BView(BRect(0, H - 13, 199, H - 13), "KelmLine",
-		B_FOLLOW_LEFT | B_FOLLOW_BOTTOM, B_WILL_DRAW);
+	                        B_FOLLOW_LEFT | B_FOLLOW_BOTTOM, B_WILL_DRAW);
 	line->SetViewColor(164, 164, 164, 0);
 
 	// A folder is no document: the window stays untitled.
@@ -159,8 +159,8 @@ KelmWindow::KelmWindow(BRect frame, entry_ref* ref, int16 number, BMessage* sett
 
 	TextView = new KelmTextView(textFrame, settings, StatusView, DocumentRef);
 
-	ScrollView = new BScrollView("ScrollView", TextView, B_FOLLOW_ALL_SIDES, 0, true, true,
-		B_FANCY_BORDER);
+	ScrollView =
+	    new BScrollView("ScrollView", TextView, B_FOLLOW_ALL_SIDES, 0, true, true, B_FANCY_BORDER);
 	// The status line takes the bottom-left corner.
 	if (BScrollBar* bar = ScrollView->ScrollBar(B_HORIZONTAL)) {
 		bar->ResizeBy(-200, 0);
@@ -218,12 +218,12 @@ status_t KelmWindow::SaveText(entry_ref* ref)
 {
 	// Through a temporary file renamed over the old one: a failed or short write leaves the
 	// file on disk as it was instead of emptied.
-	if (ref != NULL
-		&& safe_save_file(ref, TextView->Text(), (size_t)TextView->TextLength()) == B_OK)
+	if (ref != NULL &&
+	    safe_save_file(ref, TextView->Text(), (size_t)TextView->TextLength()) == B_OK)
 		return B_OK;
 
 	BAlert* alert = new BAlert("SaveError", "Unable to save file !", "OK", NULL, NULL,
-		B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+	                           B_WIDTH_AS_USUAL, B_WARNING_ALERT);
 	alert->Go();
 	return -1;
 }
@@ -233,8 +233,8 @@ void KelmWindow::CreateSavePanel()
 	if (SavePanel != NULL)
 		return;
 	SavePanelTarget = new BMessenger(this);
-	SavePanel = new BFilePanel(B_SAVE_PANEL, SavePanelTarget, NULL, B_FILE_NODE, false, NULL,
-		NULL, false, true);
+	SavePanel = new BFilePanel(B_SAVE_PANEL, SavePanelTarget, NULL, B_FILE_NODE, false, NULL, NULL,
+	                           false, true);
 }
 
 void KelmWindow::DeleteSavePanel()
@@ -315,9 +315,9 @@ void KelmWindow::MessageReceived(BMessage* message)
 			entry_ref directoryRef;
 			const char* name = NULL;
 			BEntry entry;
-			if (message->FindRef("directory", &directoryRef) != B_OK
-				|| message->FindString("name", &name) != B_OK
-				|| entry.SetTo(&directoryRef, true) != B_OK)
+			if (message->FindRef("directory", &directoryRef) != B_OK ||
+			    message->FindString("name", &name) != B_OK ||
+			    entry.SetTo(&directoryRef, true) != B_OK)
 				break;
 			BPath path;
 			if (entry.GetPath(&path) != B_OK || path.Append(name) != B_OK)
@@ -396,7 +396,7 @@ bool KelmWindow::QuitRequested()
 		BString text("Save changes to the document \"");
 		text.Append(Title()).Append("\"?");
 		BAlert* alert = new BAlert("SaveAlert", text.String(), "Don't save", "Cancel", "Save",
-			B_WIDTH_AS_USUAL, B_INFO_ALERT);
+		                           B_WIDTH_AS_USUAL, B_INFO_ALERT);
 		alert->SetShortcut(1, B_ESCAPE);
 		int32 answer = alert->Go();
 		if (answer == 1)

@@ -9,11 +9,10 @@
 static const rgb_color kFrameGrey = {162, 162, 162, 255};
 static const rgb_color kWhite = {255, 255, 255, 255};
 
-ImageButton::ImageButton(const char* name, BBitmap* bitmap, BMessage* message,
-	rgb_color background)
-	: BView(BRect(0, 0, 23, 23), name, B_FOLLOW_LEFT, B_WILL_DRAW | B_SUBPIXEL_PRECISE),
-	  fBitmap(bitmap), fMessage(message), fBackground(background), fIgnoreClicks(false),
-	  fReleaseHover(false)
+ImageButton::ImageButton(const char* name, BBitmap* bitmap, BMessage* message, rgb_color background)
+    : BView(BRect(0, 0, 23, 23), name, B_FOLLOW_LEFT, B_WILL_DRAW | B_SUBPIXEL_PRECISE),
+      fBitmap(bitmap), fMessage(message), fBackground(background), fIgnoreClicks(false),
+      fReleaseHover(false)
 {
 	SetViewColor(background);
 }

@@ -17,7 +17,8 @@
 
 namespace {
 
-struct ButtonSpec {
+struct ButtonSpec
+{
 	const char* name;
 	int bitmap; // index into kBitmapNames
 	uint32 what;
@@ -26,23 +27,24 @@ struct ButtonSpec {
 
 // Loaded in this order; the buttons pick theirs by index.
 const char* const kBitmapNames[KelmToolBar::kButtonCount] = {
-	"Image:New", "Image:Open", "Image:SaveButton", "Image:Print", "Image:Print_Preview",
-	"Image:Cut", "Image:Copy", "Image:Paste", "Image:Undo", "Image:Make", "Image:Close",
+    "Image:New",           "Image:Open", "Image:SaveButton", "Image:Print",
+    "Image:Print_Preview", "Image:Cut",  "Image:Copy",       "Image:Paste",
+    "Image:Undo",          "Image:Make", "Image:Close",
 };
 
 // One pixel between buttons of a group, 16 between groups.
 const ButtonSpec kButtons[KelmToolBar::kButtonCount] = {
-	{"Toolbar:NewButton", 0, FILE_NEW, 5},
-	{"Toolbar:OpenButton", 1, FILE_OPEN, 30},
-	{"Toolbar:SaveButton", 2, FILE_SAVE, 55},
-	{"Toolbar:CloseButton", 10, FILE_CLOSE, 80},
-	{"Toolbar:PrintButton", 3, FILE_PRINT, 120},
-	{"Toolbar:Page_SetupButton", 4, FILE_PAGE_SETUP, 145},
-	{"Toolbar:CutButton", 5, B_CUT, 185},
-	{"Toolbar:CopyButton", 6, B_COPY, 210},
-	{"Toolbar:PasteButton", 7, B_PASTE, 235},
-	{"Toolbar:UndoButton", 8, B_UNDO, 260},
-	{"Toolbar:MakeButton", 9, PROJECT_MAKE, 300},
+    {"Toolbar:NewButton", 0, FILE_NEW, 5},
+    {"Toolbar:OpenButton", 1, FILE_OPEN, 30},
+    {"Toolbar:SaveButton", 2, FILE_SAVE, 55},
+    {"Toolbar:CloseButton", 10, FILE_CLOSE, 80},
+    {"Toolbar:PrintButton", 3, FILE_PRINT, 120},
+    {"Toolbar:Page_SetupButton", 4, FILE_PAGE_SETUP, 145},
+    {"Toolbar:CutButton", 5, B_CUT, 185},
+    {"Toolbar:CopyButton", 6, B_COPY, 210},
+    {"Toolbar:PasteButton", 7, B_PASTE, 235},
+    {"Toolbar:UndoButton", 8, B_UNDO, 260},
+    {"Toolbar:MakeButton", 9, PROJECT_MAKE, 300},
 };
 
 const rgb_color kButtonBackground = {216, 216, 216, 255};
@@ -67,7 +69,7 @@ BBitmap* LoadBitmap(BResources* resources, const char* name, BMessage* archive)
 } // namespace
 
 KelmToolBar::KelmToolBar(BRect frame, BMessage* settings)
-	: BView(frame, "ToolBar", B_FOLLOW_NONE, B_WILL_DRAW), fPopUp(NULL), fHideItem(NULL)
+    : BView(frame, "ToolBar", B_FOLLOW_NONE, B_WILL_DRAW), fPopUp(NULL), fHideItem(NULL)
 {
 	InitByMsg(settings);
 	SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
@@ -80,7 +82,7 @@ KelmToolBar::KelmToolBar(BRect frame, BMessage* settings)
 	for (int32 i = 0; i < kButtonCount; i++) {
 		const ButtonSpec& spec = kButtons[i];
 		fButtons[i] = new ImageButton(spec.name, fBitmaps[spec.bitmap], new BMessage(spec.what),
-			kButtonBackground);
+		                              kButtonBackground);
 		fButtons[i]->MoveTo(spec.x, 5);
 		AddChild(fButtons[i]);
 	}

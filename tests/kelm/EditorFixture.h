@@ -123,8 +123,7 @@ protected:
 		TempHome::TearDown();
 	}
 
-	template <class W>
-	W* Track(W* window)
+	template <class W> W* Track(W* window)
 	{
 		fMessengers.push_back(BMessenger(window));
 		return window;

@@ -13,7 +13,8 @@
 
 namespace {
 
-struct Color {
+struct Color
+{
 	double r, g, b;
 };
 
@@ -52,8 +53,7 @@ void Rect(cairo_t* cr, double x, double y, double w, double h)
 	cairo_rectangle(cr, x + 0.5, y + 0.5, w - 1, h - 1);
 }
 
-void Line(cairo_t* cr, double x1, double y1, double x2, double y2, const Color& c,
-	double width = 1)
+void Line(cairo_t* cr, double x1, double y1, double x2, double y2, const Color& c, double width = 1)
 {
 	Set(cr, c);
 	cairo_set_line_width(cr, width);
@@ -104,8 +104,8 @@ void Glyph(cairo_t* cr, const char* text, double cx, double baseline, double siz
 
 void Magnifier(cairo_t* cr, double cx, double cy, double radius)
 {
-	Line(cr, cx + radius * 0.7, cy + radius * 0.7, cx + radius + 3.5, cy + radius + 3.5,
-		kOutline, 2.5);
+	Line(cr, cx + radius * 0.7, cy + radius * 0.7, cx + radius + 3.5, cy + radius + 3.5, kOutline,
+	     2.5);
 	cairo_new_sub_path(cr);
 	cairo_arc(cr, cx, cy, radius, 0, 2 * M_PI);
 	Set(cr, kBlueLight, 0.85);
@@ -344,28 +344,21 @@ void DrawSearch(cairo_t* cr)
 	Magnifier(cr, 6.5, 6.5, 4.5);
 }
 
-struct Picture {
+struct Picture
+{
 	const char* name;
 	void (*draw)(cairo_t*);
 };
 
 const Picture kPictures[] = {
-	{"New", DrawNew},
-	{"Open", DrawOpen},
-	{"SaveButton", DrawSave},
-	{"Close", DrawClose},
-	{"Print", DrawPrint},
-	{"Print_Preview", DrawPrintPreview},
-	{"Cut", DrawCut},
-	{"Copy", DrawCopy},
-	{"Paste", DrawPaste},
-	{"Undo", DrawUndo},
-	{"Make", DrawMake},
-	{"HelpButton", DrawHelp},
-	{"AboutButton", DrawAbout},
-	{"OptionsButton", DrawOptions},
-	{"Settings", DrawSettings},
-	{"Search", DrawSearch},
+    {"New", DrawNew},           {"Open", DrawOpen},
+    {"SaveButton", DrawSave},   {"Close", DrawClose},
+    {"Print", DrawPrint},       {"Print_Preview", DrawPrintPreview},
+    {"Cut", DrawCut},           {"Copy", DrawCopy},
+    {"Paste", DrawPaste},       {"Undo", DrawUndo},
+    {"Make", DrawMake},         {"HelpButton", DrawHelp},
+    {"AboutButton", DrawAbout}, {"OptionsButton", DrawOptions},
+    {"Settings", DrawSettings}, {"Search", DrawSearch},
 };
 const int kPictureCount = sizeof(kPictures) / sizeof(kPictures[0]);
 

@@ -35,8 +35,7 @@ namespace {
 class CountingWindow : public KelmWindow
 {
 public:
-	CountingWindow(entry_ref* ref, BMessage* settings)
-		: KelmWindow(DefaultRect, ref, 1, settings)
+	CountingWindow(entry_ref* ref, BMessage* settings) : KelmWindow(DefaultRect, ref, 1, settings)
 	{
 	}
 
@@ -184,7 +183,7 @@ static void ClickNamed(BWindow* panel, const char* name)
 	ASSERT_NE(view, nullptr) << name;
 	BRect frame = view->ConvertToScreen(view->Bounds());
 	BPoint center = panel->ConvertFromScreen(
-		BPoint((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2));
+	    BPoint((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2));
 	panel->Unlock();
 	inject_mouse_moved(panel, center);
 	inject_mouse_down(panel, center);
@@ -272,7 +271,8 @@ TEST_F(EditorWindowTest, SaveRequestWithoutAUsableFolderSavesNothing)
 }
 
 // The close question: each answer, and Escape.
-struct CloseCase {
+struct CloseCase
+{
 	const char* name;
 	bool titled;
 	int32 button; // -1: the Escape key
@@ -280,8 +280,7 @@ struct CloseCase {
 	const char* onDisk; // the file's content afterwards
 };
 
-class CloseQuestionTest : public EditorWindowTest,
-						  public ::testing::WithParamInterface<CloseCase>
+class CloseQuestionTest : public EditorWindowTest, public ::testing::WithParamInterface<CloseCase>
 {
 };
 
@@ -297,9 +296,8 @@ TEST_P(CloseQuestionTest, AnswersDecide)
 	BAlert* alert = WaitForAlert("SaveAlert");
 	ASSERT_NE(alert, nullptr);
 	ASSERT_TRUE(alert->Lock());
-	EXPECT_EQ(std::string(alert->Text()),
-		std::string("Save changes to the document \"") + (c.titled ? "doc.cpp" : "Untitled - 1")
-			+ "\"?");
+	EXPECT_EQ(std::string(alert->Text()), std::string("Save changes to the document \"") +
+	                                          (c.titled ? "doc.cpp" : "Untitled - 1") + "\"?");
 	EXPECT_STREQ(alert->ButtonAt(0)->Label(), "Don't save");
 	EXPECT_STREQ(alert->ButtonAt(1)->Label(), "Cancel");
 	EXPECT_STREQ(alert->ButtonAt(2)->Label(), "Save");
@@ -324,13 +322,14 @@ TEST_P(CloseQuestionTest, AnswersDecide)
 	EXPECT_EQ(Read(path), c.onDisk);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, CloseQuestionTest,
-	::testing::Values(CloseCase{"DontSave", true, 0, true, "old"},
-		CloseCase{"Cancel", true, 1, false, "old"},
-		CloseCase{"Escape", true, -1, false, "old"},
-		CloseCase{"SaveTitled", true, 2, true, "new old"},
-		CloseCase{"SaveUntitledKeepsTheWindow", false, 2, false, "old"}),
-	[](const ::testing::TestParamInfo<CloseCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Answers, CloseQuestionTest,
+    ::testing::Values(CloseCase{"DontSave", true, 0, true, "old"},
+                      CloseCase{"Cancel", true, 1, false, "old"},
+                      CloseCase{"Escape", true, -1, false, "old"},
+                      CloseCase{"SaveTitled", true, 2, true, "new old"},
+                      CloseCase{"SaveUntitledKeepsTheWindow", false, 2, false, "old"}),
+    [](const ::testing::TestParamInfo<CloseCase>& info) { return info.param.name; });
 
 TEST_F(EditorWindowTest, UnchangedDocumentClosesWithoutAQuestion)
 {
@@ -369,7 +368,8 @@ TEST_F(EditorWindowTest, HidingTwiceAndShowingOnceRestoresTheLayout)
 	Post(window, TOOLBAR_HIDE);
 	ASSERT_TRUE(window->Lock());
 	EXPECT_TRUE(window->ToolBarView()->IsHidden());
-	EXPECT_EQ(window->ScrollViewOf()->Frame(), BRect(before.left, before.top - 35, before.right, before.bottom));
+	EXPECT_EQ(window->ScrollViewOf()->Frame(),
+	          BRect(before.left, before.top - 35, before.right, before.bottom));
 	window->Unlock();
 
 	Post(window, TOOLBAR_SHOW);
@@ -393,7 +393,7 @@ TEST_F(EditorWindowTest, HiddenToolbarSettingOpensWithTheToolbarHidden)
 	ASSERT_TRUE(window->Lock());
 	EXPECT_TRUE(window->ToolBarView()->IsHidden());
 	EXPECT_EQ(window->ScrollViewOf()->Frame(),
-		BRect(shownFrame.left, shownFrame.top - 35, shownFrame.right, shownFrame.bottom));
+	          BRect(shownFrame.left, shownFrame.top - 35, shownFrame.right, shownFrame.bottom));
 	window->Unlock();
 }
 
@@ -516,8 +516,8 @@ TEST_F(EditorWindowTest, StatusLineShowsTheLineAndTheMachinesMemory)
 		window->Lock();
 		std::string text = window->StatusViewOf()->Text();
 		window->Unlock();
-		return text.rfind("Line 1 of 4 - Memory - ", 0) == 0
-			&& text.find(expected) != std::string::npos;
+		return text.rfind("Line 1 of 4 - Memory - ", 0) == 0 &&
+		       text.find(expected) != std::string::npos;
 	}));
 	ASSERT_TRUE(window->Lock());
 	window->TextViewOf()->Select(4, 4);
@@ -551,37 +551,36 @@ namespace {
 TEST_F(EditorWindowTest, PictureOfAWindowWithSource)
 {
 	std::string path = Path("Counter.cpp");
-	Write(path,
-		"// A counter that remembers its highest value.\n"
-		"#include <stdio.h>\n"
-		"\n"
-		"class Counter\n"
-		"{\n"
-		"public:\n"
-		"\tCounter() : fValue(0), fHighest(0) {}\n"
-		"\n"
-		"\tvoid Add(int amount)\n"
-		"\t{\n"
-		"\t\tfValue += amount;\n"
-		"\t\tif (fValue > fHighest)\n"
-		"\t\t\tfHighest = fValue;\n"
-		"\t}\n"
-		"\n"
-		"\tint Highest() const { return fHighest; }\n"
-		"\n"
-		"private:\n"
-		"\tint fValue;\n"
-		"\tint fHighest;\n"
-		"};\n"
-		"\n"
-		"int main()\n"
-		"{\n"
-		"\tCounter counter;\n"
-		"\tfor (int i = -3; i < 10; i += 4)\n"
-		"\t\tcounter.Add(i);\n"
-		"\tprintf(\"highest: %d\\n\", counter.Highest());\n"
-		"\treturn 0;\n"
-		"}\n");
+	Write(path, "// A counter that remembers its highest value.\n"
+	            "#include <stdio.h>\n"
+	            "\n"
+	            "class Counter\n"
+	            "{\n"
+	            "public:\n"
+	            "\tCounter() : fValue(0), fHighest(0) {}\n"
+	            "\n"
+	            "\tvoid Add(int amount)\n"
+	            "\t{\n"
+	            "\t\tfValue += amount;\n"
+	            "\t\tif (fValue > fHighest)\n"
+	            "\t\t\tfHighest = fValue;\n"
+	            "\t}\n"
+	            "\n"
+	            "\tint Highest() const { return fHighest; }\n"
+	            "\n"
+	            "private:\n"
+	            "\tint fValue;\n"
+	            "\tint fHighest;\n"
+	            "};\n"
+	            "\n"
+	            "int main()\n"
+	            "{\n"
+	            "\tCounter counter;\n"
+	            "\tfor (int i = -3; i < 10; i += 4)\n"
+	            "\t\tcounter.Add(i);\n"
+	            "\tprintf(\"highest: %d\\n\", counter.Highest());\n"
+	            "\treturn 0;\n"
+	            "}\n");
 	CountingWindow* window = Open(path);
 	ASSERT_TRUE(window->Lock());
 	window->TextViewOf()->Select(180, 180);
@@ -604,8 +603,7 @@ TEST_F(EditorWindowTest, DroppedFilesGoToTheApplicationAndLeaveTheTextAlone)
 	CountingWindow* window = Open();
 	Type(window, "kept");
 	ASSERT_TRUE(window->Lock());
-	BPoint where = window->ConvertFromScreen(
-		window->TextViewOf()->ConvertToScreen(BPoint(40, 40)));
+	BPoint where = window->ConvertFromScreen(window->TextViewOf()->ConvertToScreen(BPoint(40, 40)));
 	window->Unlock();
 
 	inject_file_drop(window, where, Path("one.cpp").c_str());
@@ -642,14 +640,15 @@ TEST_F(EditorWindowTest, MenusInTheirOrderWithShortcutsAndTargets)
 	CountingWindow* window = Open();
 	ASSERT_TRUE(window->Lock());
 	BMenuBar* bar = window->MenuBarOf();
-	const char* menus[] = {"File", "Edit", "Search", "Project", "Tools", "Debug", "Window",
-		"View", "Help", "Add-ons"};
+	const char* menus[] = {"File",  "Edit",   "Search", "Project", "Tools",
+	                       "Debug", "Window", "View",   "Help",    "Add-ons"};
 	ASSERT_EQ(bar->CountItems(), 10);
 	for (int32 i = 0; i < 10; i++)
 		EXPECT_STREQ(bar->ItemAt(i)->Label(), menus[i]);
 
 	enum { kWin, kView, kApp };
-	struct Item {
+	struct Item
+	{
 		int menu;
 		const char* label;
 		char shortcut;
@@ -657,22 +656,22 @@ TEST_F(EditorWindowTest, MenusInTheirOrderWithShortcutsAndTargets)
 		int target;
 	};
 	const Item items[] = {
-		{0, "New", 'N', FILE_NEW, kApp},
-		{0, "Open Project", 0, FILE_OPEN_PROJECT, kApp},
-		{0, "Save", 'S', FILE_SAVE, kWin},
-		{0, "Close", 'W', B_QUIT_REQUESTED, kWin},
-		{0, "Print", 'P', FILE_PRINT, kView},
-		{0, "Quit", 'Q', B_QUIT_REQUESTED, kApp},
-		{1, "Undo", 'Z', B_UNDO, kView},
-		{1, "Clear Selected", 0, EDIT_CLEAR_SELECTED, kView},
-		{1, "Select All", 'A', B_SELECT_ALL, kView},
-		{2, "Replace", '=', SEARCH_REPLACE, kView},
-		{2, "Go To Line...", ',', SEARCH_GO_TO_LINE, kApp},
-		{3, "Settings", 'E', PROJECT_SETTINGS, kApp},
-		{3, "Compile", 'K', PROJECT_COMPILE, kWin},
-		{4, "Terminal", 'T', TOOLS_TERMINAL, kWin},
-		{8, "About!", 0, B_ABOUT_REQUESTED, kApp},
-		{8, "Check for update", 0, HELP_CHECK_UPDATE, kApp},
+	    {0, "New", 'N', FILE_NEW, kApp},
+	    {0, "Open Project", 0, FILE_OPEN_PROJECT, kApp},
+	    {0, "Save", 'S', FILE_SAVE, kWin},
+	    {0, "Close", 'W', B_QUIT_REQUESTED, kWin},
+	    {0, "Print", 'P', FILE_PRINT, kView},
+	    {0, "Quit", 'Q', B_QUIT_REQUESTED, kApp},
+	    {1, "Undo", 'Z', B_UNDO, kView},
+	    {1, "Clear Selected", 0, EDIT_CLEAR_SELECTED, kView},
+	    {1, "Select All", 'A', B_SELECT_ALL, kView},
+	    {2, "Replace", '=', SEARCH_REPLACE, kView},
+	    {2, "Go To Line...", ',', SEARCH_GO_TO_LINE, kApp},
+	    {3, "Settings", 'E', PROJECT_SETTINGS, kApp},
+	    {3, "Compile", 'K', PROJECT_COMPILE, kWin},
+	    {4, "Terminal", 'T', TOOLS_TERMINAL, kWin},
+	    {8, "About!", 0, B_ABOUT_REQUESTED, kApp},
+	    {8, "Check for update", 0, HELP_CHECK_UPDATE, kApp},
 	};
 	for (const Item& item : items) {
 		SCOPED_TRACE(item.label);
@@ -680,13 +679,14 @@ TEST_F(EditorWindowTest, MenusInTheirOrderWithShortcutsAndTargets)
 		ASSERT_NE(found, nullptr);
 		uint32 modifiers = 0;
 		EXPECT_EQ(found->Shortcut(&modifiers), item.shortcut);
-		if (item.shortcut != 0)
+		if (item.shortcut != 0) {
 			EXPECT_EQ(modifiers, (uint32)B_COMMAND_KEY);
+		}
 		EXPECT_EQ(found->Command(), item.what);
 		// Items without a target of their own go to their window.
-		BHandler* expected = item.target == kApp ? (BHandler*)be_app
-			: item.target == kView		  ? (BHandler*)window->TextViewOf()
-										  : NULL;
+		BHandler* expected = item.target == kApp    ? (BHandler*)be_app
+		                     : item.target == kView ? (BHandler*)window->TextViewOf()
+		                                            : NULL;
 		EXPECT_EQ(found->Target(), expected);
 	}
 	BMenu* insert = bar->ItemAt(1)->Submenu()->FindItem("Insert")->Submenu();
@@ -711,10 +711,10 @@ TEST_F(EditorWindowTest, SecondaryClickOpensThePopUpAndLeavesTheCaret)
 	KelmTextView* view = window->TextViewOf();
 	view->Select(3, 3);
 	BPopUpMenu* popUp = view->PopUpMenu();
-	const char* labels[] = {"Undo", NULL, "Cut", "Copy", "Paste", NULL, "Select All",
-		"Clear Selected"};
-	const uint32 whats[] = {B_UNDO, 0, B_CUT, B_COPY, B_PASTE, 0, B_SELECT_ALL,
-		EDIT_CLEAR_SELECTED};
+	const char* labels[] = {"Undo",  NULL, "Cut",        "Copy",
+	                        "Paste", NULL, "Select All", "Clear Selected"};
+	const uint32 whats[] = {B_UNDO,  0, B_CUT,        B_COPY,
+	                        B_PASTE, 0, B_SELECT_ALL, EDIT_CLEAR_SELECTED};
 	// Show Toolbar follows the platform's answer for a view of a window not yet shown.
 	ASSERT_GE(popUp->CountItems(), 8);
 	for (int32 i = 0; i < 8; i++) {
@@ -782,13 +782,14 @@ TEST_F(EditorWindowTest, HiddenToolbarAddsShowToolbarToThePopUp)
 }
 
 // Settings records and what they leave in the view.
-struct SettingsCase {
+struct SettingsCase
+{
 	const char* name;
 	bool family, size, length;
 };
 
 class TextViewSettingsTest : public EditorWindowTest,
-							 public ::testing::WithParamInterface<SettingsCase>
+                             public ::testing::WithParamInterface<SettingsCase>
 {
 };
 
@@ -820,18 +821,21 @@ TEST_P(TextViewSettingsTest, AppliesWhatTheRecordHolds)
 	EXPECT_STREQ(family, c.family ? otherFamily : defaultFamily);
 	EXPECT_EQ(font.Size(), c.size ? 17 : defaultFont.Size());
 	float width = window->TextViewOf()->TextRect().Width();
-	if (c.length)
+	if (c.length) {
 		EXPECT_FLOAT_EQ(width, font.StringWidth("M") * 40 + 1);
-	else
+	} else {
 		EXPECT_FLOAT_EQ(width, 1000);
+	}
 	window->Unlock();
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, TextViewSettingsTest,
-	::testing::Values(SettingsCase{"Everything", true, true, true},
-		SettingsCase{"NoLineLength", true, true, false},
-		SettingsCase{"OnlySize", false, true, false},
-		SettingsCase{"OnlyLineLength", false, false, true}),
-	[](const ::testing::TestParamInfo<SettingsCase>& info) { return info.param.name; });
+                         ::testing::Values(SettingsCase{"Everything", true, true, true},
+                                           SettingsCase{"NoLineLength", true, true, false},
+                                           SettingsCase{"OnlySize", false, true, false},
+                                           SettingsCase{"OnlyLineLength", false, false, true}),
+                         [](const ::testing::TestParamInfo<SettingsCase>& info) {
+	                         return info.param.name;
+                         });
 
 } // namespace

@@ -87,8 +87,7 @@ TEST_F(EditorAppTest, DroppingTwoFilesOpensTwoWindows)
 		inject_file_drop(window, where, (home + "/one.cpp").c_str());
 		inject_file_drop(window, where, (home + "/two.cpp").c_str());
 		bool opened = WaitFor([&] {
-			return Titles(app)
-				== std::vector<std::string>{"Untitled - 1", "one.cpp", "two.cpp"};
+			return Titles(app) == std::vector<std::string>{"Untitled - 1", "one.cpp", "two.cpp"};
 		});
 		window->Lock();
 		bool untouched = view->TextLength() == 0;

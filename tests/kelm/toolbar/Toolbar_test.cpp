@@ -35,10 +35,10 @@ bool Same(rgb_color a, rgb_color b)
 {
 	if (Same(actual, expected))
 		return ::testing::AssertionSuccess();
-	return ::testing::AssertionFailure() << "pixel " << (int)actual.red << "," << (int)actual.green
-										 << "," << (int)actual.blue << " expected "
-										 << (int)expected.red << "," << (int)expected.green << ","
-										 << (int)expected.blue;
+	return ::testing::AssertionFailure()
+	       << "pixel " << (int)actual.red << "," << (int)actual.green << "," << (int)actual.blue
+	       << " expected " << (int)expected.red << "," << (int)expected.green << ","
+	       << (int)expected.blue;
 }
 
 // The picture of a resource, as the toolbar loads it.
@@ -54,8 +54,8 @@ BBitmap* ResourceBitmap(const char* name)
 
 bool SamePixels(const BBitmap* a, const BBitmap* b)
 {
-	return a != NULL && b != NULL && a->BitsLength() == b->BitsLength()
-		&& memcmp(a->Bits(), b->Bits(), a->BitsLength()) == 0;
+	return a != NULL && b != NULL && a->BitsLength() == b->BitsLength() &&
+	       memcmp(a->Bits(), b->Bits(), a->BitsLength()) == 0;
 }
 
 class ToolbarTest : public EditorTest
@@ -65,8 +65,7 @@ protected:
 	{
 		std::vector<uint8> pixels;
 		int32 width = 0, height = 0;
-		if (copy_window_frame(window, pixels, &width, &height) != B_OK || x >= width
-			|| y >= height)
+		if (copy_window_frame(window, pixels, &width, &height) != B_OK || x >= width || y >= height)
 			return make_color(0, 0, 0, 0);
 		const uint8* p = &pixels[((size_t)y * width + x) * 4];
 		return make_color(p[2], p[1], p[0], p[3]);
@@ -75,24 +74,25 @@ protected:
 
 TEST_F(ToolbarTest, ElevenButtonsInTheirPlacesWithTheirPicturesAndMessages)
 {
-	struct Expected {
+	struct Expected
+	{
 		const char* name;
 		const char* picture;
 		uint32 what;
 		float x;
 	};
 	const Expected expected[] = {
-		{"Toolbar:NewButton", "Image:New", FILE_NEW, 5},
-		{"Toolbar:OpenButton", "Image:Open", FILE_OPEN, 30},
-		{"Toolbar:SaveButton", "Image:SaveButton", FILE_SAVE, 55},
-		{"Toolbar:CloseButton", "Image:Close", FILE_CLOSE, 80},
-		{"Toolbar:PrintButton", "Image:Print", FILE_PRINT, 120},
-		{"Toolbar:Page_SetupButton", "Image:Print_Preview", FILE_PAGE_SETUP, 145},
-		{"Toolbar:CutButton", "Image:Cut", B_CUT, 185},
-		{"Toolbar:CopyButton", "Image:Copy", B_COPY, 210},
-		{"Toolbar:PasteButton", "Image:Paste", B_PASTE, 235},
-		{"Toolbar:UndoButton", "Image:Undo", B_UNDO, 260},
-		{"Toolbar:MakeButton", "Image:Make", PROJECT_MAKE, 300},
+	    {"Toolbar:NewButton", "Image:New", FILE_NEW, 5},
+	    {"Toolbar:OpenButton", "Image:Open", FILE_OPEN, 30},
+	    {"Toolbar:SaveButton", "Image:SaveButton", FILE_SAVE, 55},
+	    {"Toolbar:CloseButton", "Image:Close", FILE_CLOSE, 80},
+	    {"Toolbar:PrintButton", "Image:Print", FILE_PRINT, 120},
+	    {"Toolbar:Page_SetupButton", "Image:Print_Preview", FILE_PAGE_SETUP, 145},
+	    {"Toolbar:CutButton", "Image:Cut", B_CUT, 185},
+	    {"Toolbar:CopyButton", "Image:Copy", B_COPY, 210},
+	    {"Toolbar:PasteButton", "Image:Paste", B_PASTE, 235},
+	    {"Toolbar:UndoButton", "Image:Undo", B_UNDO, 260},
+	    {"Toolbar:MakeButton", "Image:Make", PROJECT_MAKE, 300},
 	};
 	BMessage settings;
 	DefaultSettings(&settings);
