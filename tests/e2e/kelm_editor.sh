@@ -63,6 +63,53 @@ app=$!
 
 first=$(wait_for_window '^Untitled - 1$') || fail "no window 'Untitled - 1'"
 sleep 0.5
+
+# A window holding C++ source, for a person to look at; unchanged, it closes without asking.
+mkdir -p "$work/src"
+cat >"$work/src/Counter.cpp" <<'SOURCE'
+// A counter that remembers its highest value.
+#include <stdio.h>
+
+class Counter
+{
+public:
+	Counter() : fValue(0), fHighest(0) {}
+
+	void Add(int amount)
+	{
+		fValue += amount;
+		if (fValue > fHighest)
+			fHighest = fValue;
+	}
+
+	int Highest() const { return fHighest; }
+
+private:
+	int fValue;
+	int fHighest;
+};
+
+int main()
+{
+	Counter counter;
+	for (int i = -3; i < 10; i += 4)
+		counter.Add(i);
+	printf("highest: %d\n", counter.Highest());
+	return 0;
+}
+SOURCE
+"$(dirname "$kelm")/be-open" --signature application/x-vnd.Merrow58-Kelm --app "$kelm" \
+	"$work/src/Counter.cpp" || fail "be-open could not hand the file over"
+known="$first"
+source=$(wait_for_window '^Counter.cpp$') || fail "no window for Counter.cpp"
+sleep 1.2
+eval "$(xdotool getwindowgeometry --shell "$source")"
+import -window root "$out/screen.png"
+convert "$out/screen.png" -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$out/kelm_editor_source.png"
+"$xclose" "$source"
+wait_gone "$source" || fail "the unchanged window did not close"
+xdotool search --onlyvisible --name '^SaveAlert$' >/dev/null 2>&1 && fail "an unchanged window asked"
+known=
 click_in "$first" 300 200
 xdotool type --delay 30 'int x;'
 sleep 0.3
