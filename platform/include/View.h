@@ -125,6 +125,8 @@ public:
 	bool IsFocus() const;
 	bool IsHidden() const;
 	bool IsHidden(const BView* lookingFrom) const;
+	// True while the view draws onto a printed page rather than into its window.
+	bool IsPrinting() const;
 	uint32 Flags() const;
 	uint32 ResizingMode() const;
 

@@ -93,8 +93,10 @@ void BTextView::Draw(BRect updateRect)
 	int32 last = wrap.VisualLineAtY(bottom);
 	int32 total = wrap.CountVisualLines();
 
-	bool focused = IsFocus() && d.active;
-	bool showSelection = d.selectable && d.selStart != d.selEnd;
+	// A printed page shows the text only: no caret, no selection.
+	bool printing = IsPrinting();
+	bool focused = IsFocus() && d.active && !printing;
+	bool showSelection = d.selectable && d.selStart != d.selEnd && !printing;
 	BRect bounds = Bounds();
 	BFont current;
 	GetFont(&current);

@@ -410,6 +410,17 @@ BView::IsHidden() const
 }
 
 bool
+BView::IsPrinting() const
+{
+	BPrivate::Painter* painter = NULL;
+	BPoint offset;
+	BRegion clip;
+	return BPrivate::InterfaceHooks::drawRedirect
+		&& BPrivate::InterfaceHooks::drawRedirect(fWindow, const_cast<BView*>(this), &painter,
+			&offset, &clip);
+}
+
+bool
 BView::_IsDescendantOf(const BView* ancestor) const
 {
 	for (const BView* view = fParent; view; view = view->fParent) {

@@ -171,9 +171,33 @@ WindowPrivate::ClipChanged(BWindow* window)
 	window->fData->clipGeneration++;
 }
 
+bool (*InterfaceHooks::drawRedirect)(BWindow*, BView*, Painter**, BPoint*, BRegion*) = NULL;
+
 Painter*
 WindowPrivate::PainterFor(BWindow* window, BView* view)
 {
+	Painter* redirected = NULL;
+	BPoint redirectOffset;
+	BRegion redirectClip;
+	if (InterfaceHooks::drawRedirect
+		&& InterfaceHooks::drawRedirect(window, view, &redirected, &redirectOffset,
+			&redirectClip)) {
+		ViewState* state = &view->fState->Current();
+		if (view->fUserClip) {
+			BRegion user(*view->fUserClip);
+			user.OffsetBy((int32)redirectOffset.x, (int32)redirectOffset.y);
+			redirectClip.IntersectWith(&user);
+		}
+		if (state->hasClipping) {
+			BRegion user(state->clipping);
+			user.OffsetBy((int32)redirectOffset.x, (int32)redirectOffset.y);
+			redirectClip.IntersectWith(&user);
+		}
+		redirected->SetState(state);
+		redirected->SetOffset(redirectOffset);
+		redirected->SetClipping(&redirectClip);
+		return redirected;
+	}
 	if (window == NULL || Surface(window) == NULL)
 		return NULL;
 	BWindow::Data* data = window->fData;

@@ -34,6 +34,11 @@ struct InterfaceHooks {
 	static void (*viewDetached)(BView* view);
 	// Every mouse and key message a window dispatches: true when an open menu took it.
 	static bool (*inputFilter)(BWindow* window, BMessage* message);
+	// While a view draws onto something other than its window (a printed page), on the
+	// drawing thread: the painter to use for `view`, where its (0, 0) lands on that target
+	// and the target pixels it may touch. False when `view` draws into its window as usual.
+	static bool (*drawRedirect)(BWindow* window, BView* view, Painter** painter,
+		BPoint* offset, BRegion* clip);
 };
 
 // Receives the server's events for one window (on the server thread) and posts them to
