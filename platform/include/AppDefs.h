@@ -2,6 +2,10 @@
 #ifndef _APP_DEFS_H
 #define _APP_DEFS_H
 
+// Four-character codes are this API's idiom; programs including the header should not be
+// warned about them.
+#pragma GCC system_header
+
 #include <SupportDefs.h>
 
 // Messages the system delivers or understands.

@@ -3,6 +3,10 @@
 #ifndef _TRANSLATION_UTILS_H
 #define _TRANSLATION_UTILS_H
 
+// Four-character codes are this API's idiom; programs including the header should not be
+// warned about them.
+#pragma GCC system_header
+
 #include <SupportDefs.h>
 
 class BBitmap;

@@ -2,6 +2,10 @@
 #ifndef _TYPE_CONSTANTS_H
 #define _TYPE_CONSTANTS_H
 
+// Four-character codes are this API's idiom; programs including the header should not be
+// warned about them.
+#pragma GCC system_header
+
 enum {
 	B_AFFINE_TRANSFORM_TYPE = 'AMTX',
 	B_ALIGNMENT_TYPE = 'ALGN',
