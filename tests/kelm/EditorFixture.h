@@ -120,13 +120,25 @@ protected:
 			}
 		}
 		fMessengers.clear();
+		fTracked.clear();
 		TempHome::TearDown();
 	}
 
 	template <class W> W* Track(W* window)
 	{
 		fMessengers.push_back(BMessenger(window));
+		fTracked.push_back(window);
 		return window;
+	}
+
+	// Whether a tracked window still runs; its pointer is only compared, never followed.
+	bool Alive(BWindow* window) const
+	{
+		for (size_t i = 0; i < fTracked.size(); i++) {
+			if (fTracked[i] == window)
+				return fMessengers[i].IsValid();
+		}
+		return false;
 	}
 
 public:
@@ -144,12 +156,6 @@ protected:
 	static void Idle(BWindow* window)
 	{
 		ASSERT_TRUE(BPrivate::wait_for_idle(window)) << "window did not become idle";
-	}
-
-	static bool Alive(BWindow* window)
-	{
-		BMessenger messenger(window);
-		return messenger.IsValid();
 	}
 
 	// The open alert with this title, or NULL.
@@ -190,6 +196,7 @@ protected:
 
 	RecordingApp* fApp = NULL;
 	std::vector<BMessenger> fMessengers;
+	std::vector<BWindow*> fTracked;
 };
 
 #endif // KELM_TESTS_EDITOR_FIXTURE_H
