@@ -89,7 +89,6 @@ BTextControl* PrintDialog::AddNumberField(BView* parent, BRect frame, const char
 	snprintf(text, sizeof(text), "%.*f", (int)decimals, value);
 	BTextControl* field = new BTextControl(frame, name, label, text, NULL);
 	field->SetModificationMessage(new BMessage(kMsgDialogChanged));
-	field->SetAlignment(B_ALIGN_LEFT, B_ALIGN_RIGHT);
 	parent->AddChild(field);
 	return field;
 }
