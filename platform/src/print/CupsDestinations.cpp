@@ -3,11 +3,19 @@
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 namespace BPrivate {
+
+// The server named by the environment now (CUPS_SERVER, client.conf), not the one the
+// thread saw first.
+static void follow_environment()
+{
+	cupsSetServer(NULL);
+}
 
 static std::string option(cups_dest_t* dest, const char* name)
 {
@@ -18,6 +26,7 @@ static std::string option(cups_dest_t* dest, const char* name)
 status_t list_print_destinations(std::vector<PrintDestination>& destinations)
 {
 	destinations.clear();
+	follow_environment();
 	cups_dest_t* dests = NULL;
 	int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
 	for (int i = 0; i < count; i++) {
@@ -47,12 +56,43 @@ status_t list_print_destinations(std::vector<PrintDestination>& destinations)
 	return B_OK;
 }
 
+// A readable name for a self-describing PWG media name ("na_govt-letter_8x10in" is
+// "Govt Letter"), the usual name for the usual sizes.
+static std::string paper_label(const char* media, float width, float height)
+{
+	for (const PaperSize& paper : standard_paper_sizes()) {
+		if (fabsf(paper.width - width) < 1 && fabsf(paper.height - height) < 1)
+			return paper.name;
+	}
+	std::string name = media;
+	size_t first = name.find('_');
+	size_t second = first == std::string::npos ? std::string::npos : name.find('_', first + 1);
+	if (second == std::string::npos)
+		return name;
+	std::string family = name.substr(0, first);
+	std::string label = name.substr(first + 1, second - first - 1);
+	bool start = true;
+	for (char& c : label) {
+		if (c == '-') {
+			c = ' ';
+			start = true;
+		} else if (start) {
+			c = toupper((unsigned char)c);
+			start = false;
+		}
+	}
+	if (family == "jis")
+		label = "JIS " + label;
+	return label;
+}
+
 status_t list_destination_paper(const char* name, std::vector<PaperSize>& sizes,
                                 std::string* defaultName)
 {
 	sizes.clear();
 	if (defaultName)
 		defaultName->clear();
+	follow_environment();
 	cups_dest_t* dests = NULL;
 	int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
 	cups_dest_t* dest = cupsGetDest(name && name[0] ? name : NULL, NULL, count, dests);
@@ -75,11 +115,18 @@ status_t list_destination_paper(const char* name, std::vector<PaperSize>& sizes,
 		if (size.width <= 0 || size.length <= 0 || strncmp(size.media, "custom_", 7) == 0)
 			continue;
 		PaperSize paper;
-		const char* label =
-		    cupsLocalizeDestMedia(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size);
-		paper.name = label && label[0] ? label : size.media;
 		paper.width = mm_to_points(size.width / 100.0f);
 		paper.height = mm_to_points(size.length / 100.0f);
+		// Plotter rolls and posters are not what a document is set up for.
+		if (std::max(paper.width, paper.height) > 1300)
+			continue;
+		const char* label =
+		    cupsLocalizeDestMedia(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size);
+		// Without a translation CUPS hands the media name back.
+		if (label != NULL && label[0] && strcmp(label, size.media) != 0 && !strchr(label, '_'))
+			paper.name = label;
+		else
+			paper.name = paper_label(size.media, paper.width, paper.height);
 		paper.media = size.media;
 		bool known = false;
 		for (const PaperSize& other : sizes) {
@@ -107,6 +154,7 @@ status_t submit_pdf_to_destination(const char* destination, const char* path, co
 {
 	if (destination == NULL || destination[0] == 0 || path == NULL)
 		return B_BAD_VALUE;
+	follow_environment();
 	cups_option_t* options = NULL;
 	int count = 0;
 	if (copies > 1)

@@ -195,7 +195,7 @@ void PrintWindow::Changed()
 	fPrinterInfo->SetText(info.c_str());
 
 	char page[128];
-	snprintf(page, sizeof(page), "%s, %s, %.0f%%", fSettings.paper.name.c_str(),
+	snprintf(page, sizeof(page), "Paper: %s, %s, %.0f%%", fSettings.paper.name.c_str(),
 	         fSettings.orientation == kLandscape ? "landscape" : "portrait", fSettings.scale);
 	fPageInfo->SetText(page);
 }
