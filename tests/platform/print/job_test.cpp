@@ -2,7 +2,9 @@
 // ways a job ends without printing.
 #include "PrintTest.h"
 
+#include <Bitmap.h>
 #include <TextView.h>
+#include <TranslationUtils.h>
 
 #include <cctype>
 #include <cmath>
@@ -198,8 +200,28 @@ TEST_F(PrintJobTest, ChildrenPrintOverTheirParentAndNothingOutsideTheRectIsDrawn
 	EXPECT_FALSE(parent->IsPrinting());
 }
 
-TEST_F(PrintJobTest, ATextViewPrintsItsTextWithoutTheCaret)
+namespace {
+
+// Pixels clearly bluer than grey: the selection highlight, not black or anti-aliased text.
+int32 count_bluish(const uint8* bgra, int32 width, int32 height, int32 bytesPerRow)
 {
+	int32 count = 0;
+	for (int32 y = 0; y < height; y++) {
+		const uint8* row = bgra + y * bytesPerRow;
+		for (int32 x = 0; x < width; x++) {
+			if (row[x * 4] > row[x * 4 + 2] + 40)
+				count++;
+		}
+	}
+	return count;
+}
+
+} // namespace
+
+TEST_F(PrintJobTest, ATextViewPrintsItsTextWithoutTheSelection)
+{
+	if (!have_tool("pdftoppm"))
+		GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
 	BWindow* window = NewWindow(400, 300);
 	window->Show();
 	BTextView* text = new BTextView(BRect(0, 0, 399, 299), "text", BRect(4, 4, 395, 295),
@@ -208,9 +230,14 @@ TEST_F(PrintJobTest, ATextViewPrintsItsTextWithoutTheCaret)
 	window->AddChild(text);
 	text->SetText("int main()\n{\n\treturn 0;\n}\n");
 	text->MakeFocus(true);
-	text->Select(0, 3);
+	text->SelectAll();
 	window->Unlock();
 	Idle(window);
+	// On screen the selection shows.
+	std::vector<uint8> screen;
+	int32 width = 0, height = 0;
+	ASSERT_EQ(BPrivate::copy_window_frame(window, screen, &width, &height), B_OK);
+	EXPECT_GT(count_bluish(screen.data(), width, height, width * 4), 100);
 
 	std::string path = fFolder.File("text.pdf");
 	BPrintJob job("main.cpp");
@@ -224,6 +251,83 @@ TEST_F(PrintJobTest, ATextViewPrintsItsTextWithoutTheCaret)
 	std::string printed = pdf_text(path);
 	EXPECT_NE(printed.find("int main()"), std::string::npos) << printed;
 	EXPECT_NE(printed.find("return 0;"), std::string::npos) << printed;
+
+	std::string picture = fFolder.File("text");
+	ASSERT_EQ(run_tool({"pdftoppm", "-r", "72", "-png", "-singlefile", path, picture}, NULL), 0);
+	BBitmap* page = BTranslationUtils::GetBitmapFile((picture + ".png").c_str());
+	ASSERT_NE(page, nullptr);
+	ASSERT_EQ(page->ColorSpace(), B_RGBA32);
+	BRect bounds = page->Bounds();
+	EXPECT_EQ(count_bluish((const uint8*)page->Bits(), bounds.IntegerWidth() + 1,
+	                       bounds.IntegerHeight() + 1, page->BytesPerRow()),
+	          0);
+	delete page;
+}
+
+TEST_F(PrintJobTest, TheRectLandsAtWhereFromThePrintableAreasCorner)
+{
+	if (!have_tool("pdftoppm"))
+		GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+	class Square : public BView
+	{
+	public:
+		Square() : BView(BRect(0, 0, 199, 199), "square", B_FOLLOW_NONE, B_WILL_DRAW) {}
+		void Draw(BRect) override
+		{
+			SetHighColor(0, 0, 0);
+			FillRect(BRect(40, 40, 49, 49));
+		}
+	};
+	struct Case
+	{
+		const char* name;
+		BRect rect;
+		BPoint where;
+		BPoint square; // where the square's left top lands on the 72 dpi page
+	};
+	// Margins of 36 points on A4.
+	const Case cases[] = {
+	    {"whole view at the corner", BRect(0, 0, 199, 199), BPoint(0, 0), BPoint(76, 76)},
+	    {"moved by where", BRect(0, 0, 199, 199), BPoint(20, 30), BPoint(96, 106)},
+	    {"a lower slice", BRect(0, 30, 199, 199), BPoint(0, 0), BPoint(76, 46)},
+	};
+	BWindow* window = NewWindow(200, 200);
+	window->Show();
+	Square* view = new Square();
+	window->Lock();
+	window->AddChild(view);
+	window->Unlock();
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		std::string path = fFolder.File("square.pdf");
+		BPrintJob job("Square");
+		job.SetSettings(PdfSettings(path));
+		ASSERT_EQ(job.BeginJob(), B_OK);
+		window->Lock();
+		job.DrawView(view, c.rect, c.where);
+		window->Unlock();
+		job.SpoolPage();
+		ASSERT_EQ(job.CommitJob(), B_OK);
+		std::string picture = fFolder.File("square");
+		ASSERT_EQ(run_tool({"pdftoppm", "-r", "72", "-png", "-singlefile", path, picture}, NULL),
+		          0);
+		BBitmap* page = BTranslationUtils::GetBitmapFile((picture + ".png").c_str());
+		ASSERT_NE(page, nullptr);
+		auto dark = [&](float x, float y) {
+			const uint8* pixel =
+			    (const uint8*)page->Bits() + (int32)y * page->BytesPerRow() + (int32)x * 4;
+			return pixel[0] < 128 && pixel[1] < 128 && pixel[2] < 128;
+		};
+		BPoint s = c.square;
+		EXPECT_TRUE(dark(s.x + 1, s.y + 1));
+		EXPECT_TRUE(dark(s.x + 8, s.y + 8));
+		EXPECT_FALSE(dark(s.x - 2, s.y + 5));
+		EXPECT_FALSE(dark(s.x + 5, s.y - 2));
+		EXPECT_FALSE(dark(s.x + 12, s.y + 5));
+		delete page;
+		unlink((picture + ".png").c_str());
+		unlink(path.c_str());
+	}
 }
 
 TEST_F(PrintJobTest, EndingAJobWithoutPagesOrByCancellingWritesNothingAndLeavesNoSpool)
