@@ -350,7 +350,14 @@ status_t BPrintJob::CommitJob()
 	int32 pages = fData->spooled;
 	close_spool(fData, false);
 	status_t status = fData->error;
-	const PrintSettings& settings = fData->settings;
+	PrintSettings settings = fData->settings;
+	if (status == B_OK && pages > 0 && !settings.saveAsPDF && settings.destination.empty()) {
+		// No print dialog was shown: the default printer, else a PDF file.
+		std::vector<PrintDestination> destinations;
+		list_print_destinations(destinations);
+		if (!destinations.empty() && destinations[0].isDefault)
+			settings.destination = destinations[0].name;
+	}
 	if (status == B_OK && pages > 0) {
 		if (settings.saveAsPDF || settings.destination.empty()) {
 			std::string path =

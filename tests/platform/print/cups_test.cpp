@@ -276,3 +276,23 @@ TEST_F(CupsPrintTest, AQueueThatWasRemovedFailsTheCommit)
 	job.SpoolPage();
 	EXPECT_NE(job.CommitJob(), B_OK);
 }
+
+TEST_F(CupsPrintTest, AJobNeverShownThePrintDialogGoesToTheDefaultPrinter)
+{
+	BWindow* window = NewWindow(200, 200);
+	LinesView* view = new LinesView(BRect(0, 0, 199, 199), 5);
+	window->AddChild(view);
+	window->Show();
+	BPrintJob job("Straight out");
+	ASSERT_EQ(job.BeginJob(), B_OK);
+	window->Lock();
+	job.DrawView(view, view->Bounds(), BPoint(0, 0));
+	window->Unlock();
+	job.SpoolPage();
+	ASSERT_EQ(job.CommitJob(), B_OK);
+	std::string pdf = WaitForOutput(90);
+	ASSERT_FALSE(pdf.empty()) << "no PDF from cups-pdf; see " << fRoot << "/log/error_log";
+	PdfInfo info;
+	ASSERT_TRUE(read_pdf_info(pdf, &info));
+	EXPECT_EQ(info.pages, 1);
+}
