@@ -53,8 +53,10 @@ fuzz: deps build-fuzz/build.ninja
 	@set -e; for f in build-fuzz/bin/*_fuzz; do [ -x "$$f" ] || continue; \
 	  name=$$(basename $$f _fuzz); work=build-fuzz/corpus/$$name; mkdir -p $$work; \
 	  echo "fuzz: $$name for $(FUZZ_SECONDS) s"; \
-	  $$f -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -print_final_stats=1 \
-	      $$work tests/fuzz/corpus/$$name 2>&1 | tail -n 12; \
+	  if ! $$f -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -print_final_stats=1 \
+	      -artifact_prefix=build-fuzz/$$name- $$work tests/fuzz/corpus/$$name > $$work.log 2>&1; then \
+	    tail -n 60 $$work.log; echo "fuzz: $$name FAILED (input saved as build-fuzz/$$name-*)"; exit 1; \
+	  fi; tail -n 4 $$work.log; \
 	done
 
 # The whole suite: ordinary build, sanitizer builds of the platform tests, and a bounded fuzz run.
