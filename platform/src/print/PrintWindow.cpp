@@ -1,9 +1,14 @@
 #include "print/PrintWindow.h"
 
 #include <Box.h>
+#include <Button.h>
 #include <CheckBox.h>
+#include <Entry.h>
+#include <FilePanel.h>
 #include <MenuField.h>
 #include <MenuItem.h>
+#include <Messenger.h>
+#include <Path.h>
 #include <PopUpMenu.h>
 #include <StringView.h>
 #include <TextControl.h>
@@ -19,6 +24,7 @@
 namespace BPrivate {
 
 static const char* kSaveAsPDF = "Save as PDF";
+enum { kMsgBrowse = 'pwBR' };
 
 std::string default_pdf_path(const char* jobName)
 {
@@ -36,7 +42,8 @@ std::string default_pdf_path(const char* jobName)
 
 PrintWindow::PrintWindow(const char* jobName, const PrintSettings& settings,
                          const std::vector<PrintDestination>& destinations)
-    : PrintDialog(BRect(0, 0, 439, 299), "Print", settings), fDestinations(destinations)
+    : PrintDialog(BRect(0, 0, 439, 299), "Print", settings), fDestinations(destinations),
+      fPanel(NULL)
 {
 	BView* background = BuildFrame("Print");
 	const float left = 12, labelWidth = 70, right = Bounds().right - 12;
@@ -79,7 +86,15 @@ PrintWindow::PrintWindow(const char* jobName, const PrintSettings& settings,
 	y += 26;
 
 	std::string path = fSettings.pdfPath.empty() ? default_pdf_path(jobName) : fSettings.pdfPath;
-	fPath = new BTextControl(BRect(left, y, right, y + 22), "path", "File:", path.c_str(), NULL);
+	fBrowse =
+	    new BButton(BRect(0, 0, 79, 24), "browse", "Choose\xE2\x80\xA6", new BMessage(kMsgBrowse));
+	float width, height;
+	fBrowse->GetPreferredSize(&width, &height);
+	fBrowse->ResizeTo(width, height);
+	fBrowse->MoveTo(right - width, y - 1);
+	background->AddChild(fBrowse);
+	fPath = new BTextControl(BRect(left, y, right - width - 8, y + 22), "path",
+	                         "File:", path.c_str(), NULL);
 	fPath->SetDivider(labelWidth);
 	fPath->SetModificationMessage(new BMessage(kMsgDialogChanged));
 	background->AddChild(fPath);
@@ -108,6 +123,58 @@ PrintWindow::PrintWindow(const char* jobName, const PrintSettings& settings,
 	background->AddChild(fPageInfo);
 
 	Changed();
+}
+
+PrintWindow::~PrintWindow()
+{
+	delete fPanel;
+}
+
+void PrintWindow::MessageReceived(BMessage* message)
+{
+	switch (message->what) {
+		case kMsgBrowse:
+			_Browse();
+			return;
+		case B_SAVE_REQUESTED: {
+			entry_ref folder;
+			const char* name = NULL;
+			if (message->FindRef("directory", &folder) == B_OK &&
+			    message->FindString("name", &name) == B_OK) {
+				BPath path(&folder);
+				if (path.InitCheck() == B_OK && path.Append(name) == B_OK) {
+					fPath->SetText(path.Path());
+					ShowProblem(NULL);
+					Changed();
+				}
+			}
+			return;
+		}
+		case B_CANCEL:
+			return;
+	}
+	PrintDialog::MessageReceived(message);
+}
+
+void PrintWindow::_Browse()
+{
+	if (fPanel == NULL) {
+		BMessenger messenger(this);
+		// Modal too, so that it takes input over this modal window.
+		fPanel = new BFilePanel(B_SAVE_PANEL, &messenger, NULL, 0, false, NULL, NULL, true);
+	}
+	std::string path = fPath->Text();
+	size_t slash = path.rfind('/');
+	if (slash != std::string::npos) {
+		std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+		struct stat info;
+		if (stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+			fPanel->SetPanelDirectory(folder.c_str());
+		fPanel->SetSaveText(path.substr(slash + 1).c_str());
+	} else if (!path.empty()) {
+		fPanel->SetSaveText(path.c_str());
+	}
+	fPanel->Show();
 }
 
 bool PrintWindow::_SaveAsPDF()
@@ -173,6 +240,7 @@ void PrintWindow::Changed()
 {
 	bool pdf = _SaveAsPDF();
 	fPath->SetEnabled(pdf);
+	fBrowse->SetEnabled(pdf);
 	bool all = fAllPages->Value() == B_CONTROL_ON;
 	fFirst->SetEnabled(!all);
 	fLast->SetEnabled(!all);

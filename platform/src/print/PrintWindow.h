@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+class BButton;
 class BCheckBox;
+class BFilePanel;
 class BMenuField;
 class BStringView;
 class BTextControl;
@@ -21,6 +23,9 @@ class PrintWindow : public PrintDialog
 public:
 	PrintWindow(const char* jobName, const PrintSettings& settings,
 	            const std::vector<PrintDestination>& destinations);
+	~PrintWindow() override;
+
+	void MessageReceived(BMessage* message) override;
 
 protected:
 	const char* Collect() override;
@@ -28,11 +33,14 @@ protected:
 
 private:
 	bool _SaveAsPDF();
+	void _Browse();
 
 	std::vector<PrintDestination> fDestinations;
 	BMenuField* fPrinter;
 	BStringView* fPrinterInfo;
 	BTextControl* fPath;
+	BButton* fBrowse;
+	BFilePanel* fPanel;
 	BTextControl* fCopies;
 	BCheckBox* fAllPages;
 	BTextControl* fFirst;

@@ -8,6 +8,9 @@
 #include <StringView.h>
 #include <TextControl.h>
 
+#include "app/WindowRegistryHooks.h"
+#include "storage/FilePanelWindow.h"
+
 #include <climits>
 #include <cmath>
 
@@ -275,4 +278,47 @@ TEST_F(PrintDialogTest, BothDialogsAreSavedAsPictures)
 		click_view(run.Dialog(), "cancel");
 		EXPECT_EQ(run.Finish(), B_CANCELED);
 	}
+}
+
+TEST_F(PrintDialogTest, ChooseOpensASavePanelWhoseAnswerBecomesTheFileName)
+{
+	BPrintJob job("Chosen");
+	DialogRun run(&job, false);
+	PrintDialog* dialog = run.Dialog();
+	ASSERT_NE(dialog, nullptr);
+	set_field(dialog, "path", fFolder.File("first.pdf").c_str());
+	click_view(dialog, "browse");
+
+	// The panel is a window of its own, on top of the dialog.
+	BWindow* panel = NULL;
+	const WindowRegistryHooks& windows = GetWindowRegistryHooks();
+	for (int i = 0; i < 300 && panel == NULL; i++) {
+		for (int32 k = 0; windows.windowAt && k < windows.countWindows(); k++) {
+			BWindow* window = windows.windowAt(k);
+			if (window != dialog && dynamic_cast<FilePanelWindow*>(window) != NULL &&
+			    !window->IsHidden())
+				panel = window;
+		}
+		if (panel == NULL)
+			snooze(10000);
+	}
+	std::string titles;
+	for (int32 k = 0; windows.windowAt && k < windows.countWindows(); k++)
+		titles += std::string(windows.windowAt(k)->Title()) + "; ";
+	ASSERT_NE(panel, nullptr) << titles;
+	ASSERT_TRUE(wait_for_idle(panel));
+	EXPECT_EQ(Text(panel, "name"), "first.pdf") << "the panel starts from the current name";
+	set_field(panel, "name", "second.pdf");
+	click_view(panel, "default");
+	for (int i = 0; i < 300 && Text(dialog, "path") != fFolder.File("second.pdf"); i++)
+		snooze(10000);
+	EXPECT_EQ(Text(dialog, "path"), fFolder.File("second.pdf"));
+
+	click_view(dialog, "ok");
+	ASSERT_EQ(run.Finish(), B_OK);
+	BMessage* settings = job.Settings();
+	const char* path = NULL;
+	settings->FindString("pdf_path", &path);
+	EXPECT_EQ(std::string(path ? path : ""), fFolder.File("second.pdf"));
+	delete settings;
 }
