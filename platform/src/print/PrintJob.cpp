@@ -182,10 +182,15 @@ static status_t copy_file(const char* from, const char* to)
 
 using namespace BPrivate;
 
+// Installed when the library loads, before any thread can draw.
+static const bool sRedirectInstalled = []() {
+	InterfaceHooks::drawRedirect = redirect_to_page;
+	return true;
+}();
+
 BPrintJob::BPrintJob(const char* jobName) : fData(new PrintJobData())
 {
 	fData->name = jobName ? jobName : "";
-	InterfaceHooks::drawRedirect = redirect_to_page;
 }
 
 BPrintJob::~BPrintJob()
