@@ -60,7 +60,9 @@ StartsWith(const std::string& line, const char* name)
 } // namespace
 
 HttpReply::HttpReply()
-	: fStatus(0),
+	: fFirst(-1),
+	  fLast(-1),
+	  fStatus(0),
 	  fHasLocation(false),
 	  fContentLength(-1)
 {
@@ -70,26 +72,59 @@ HttpReply::HttpReply()
 bool
 HttpReply::AddByte(char byte)
 {
-	fHeader += byte;
-	// Every CR LF is folded as it arrives, so the only one there can be sits at the end
-	// (before this byte, or made by it).
-	size_t n = fHeader.size();
-	if (n >= 3 && fHeader[n - 3] == '\r' && fHeader[n - 2] == '\n')
-		fHeader.erase(n - 3, 1);
-	else if (n >= 2 && fHeader[n - 2] == '\r' && fHeader[n - 1] == '\n')
-		fHeader.erase(n - 2, 1);
-	// Checked after every byte, so an empty line can only have appeared in the last three.
-	n = fHeader.size();
-	for (size_t at = n >= 3 ? n - 3 : 1; at + 1 < n; at++) {
-		if (at > 0 && fHeader[at] == '\n' && fHeader[at + 1] == '\n')
-			return true;
+	int32 index = (int32)fBytes.size();
+	fBytes.push_back(byte);
+	fPrevious.push_back(fLast);
+	fNext.push_back(-1);
+	if (fLast >= 0)
+		fNext[fLast] = index;
+	else
+		fFirst = index;
+	fLast = index;
+	if (byte == '\n' && fPrevious[index] >= 0 && fBytes[fPrevious[index]] == '\r')
+		fPairs.push_back(fPrevious[index]);
+
+	// The first CR LF of the text becomes LF; that can make the CR before it a new first one,
+	// so a run of CRs before LF is folded one byte at a time.
+	bool complete = false;
+	if (!fPairs.empty()) {
+		int32 cr = fPairs.front();
+		fPairs.pop_front();
+		int32 before = fPrevious[cr];
+		int32 lf = fNext[cr];
+		if (before < 0)
+			fFirst = lf;
+		else
+			fNext[before] = lf;
+		fPrevious[lf] = before;
+		if (before >= 0 && fBytes[before] == '\r')
+			fPairs.push_front(before);
+		complete = _Ends(before, lf);
 	}
-	return false;
+	// Checked after every byte, so only the pairs just made can be new.
+	return complete || _Ends(fPrevious[fLast], fLast);
+}
+
+bool
+HttpReply::_Ends(int32 first, int32 second) const
+{
+	// Two LF in a row, not at the start of the text.
+	return first >= 0 && first != fFirst && fBytes[first] == '\n' && fBytes[second] == '\n';
+}
+
+std::string
+HttpReply::Header() const
+{
+	std::string text;
+	for (int32 i = fFirst; i >= 0; i = fNext[i])
+		text += fBytes[i];
+	return text;
 }
 
 bool
 HttpReply::Parse()
 {
+	fHeader = Header();
 	fStatus = 0;
 	fHasLocation = false;
 	fLocation.clear();

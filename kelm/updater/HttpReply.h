@@ -5,7 +5,9 @@
 
 #include <SupportDefs.h>
 
+#include <deque>
 #include <string>
+#include <vector>
 
 // Most header bytes read before the block is given up.
 const int32 kMaxHeaderBytes = 100000;
@@ -18,7 +20,8 @@ public:
 	// Appends one received byte, folding CR LF to LF as it arrives; true once the header
 	// text holds an empty line (two LF in a row after its first byte).
 	bool AddByte(char byte);
-	const std::string& Header() const { return fHeader; }
+	// The header text so far.
+	std::string Header() const;
 
 	// Reads the complete header block. False when its first line is not an HTTP status line.
 	bool Parse();
@@ -33,6 +36,17 @@ public:
 	const char* ContentType() const { return fContentType; }
 
 private:
+	bool _Ends(int32 first, int32 second) const;
+
+	// The bytes as received, linked in order; a folded CR is unlinked, so that a fold costs
+	// the same wherever it happens.
+	std::vector<char> fBytes;
+	std::vector<int32> fPrevious;
+	std::vector<int32> fNext;
+	int32 fFirst;
+	int32 fLast;
+	// Every CR that is followed by LF in the text, earliest first.
+	std::deque<int32> fPairs;
 	std::string fHeader;
 	int32 fStatus;
 	bool fHasLocation;
