@@ -17,7 +17,7 @@
 
 namespace {
 
-struct ButtonSpec
+struct ButtonDef
 {
 	const char* name;
 	int bitmap; // index into kBitmapNames
@@ -33,7 +33,7 @@ const char* const kBitmapNames[KelmToolBar::kButtonCount] = {
 };
 
 // One pixel between buttons of a group, 16 between groups.
-const ButtonSpec kButtons[KelmToolBar::kButtonCount] = {
+const ButtonDef kButtons[KelmToolBar::kButtonCount] = {
     {"Toolbar:NewButton", 0, FILE_NEW, 5},
     {"Toolbar:OpenButton", 1, FILE_OPEN, 30},
     {"Toolbar:SaveButton", 2, FILE_SAVE, 55},
@@ -80,10 +80,10 @@ KelmToolBar::KelmToolBar(BRect frame, BMessage* settings)
 		fBitmaps[i] = LoadBitmap(resources, kBitmapNames[i], &archive);
 
 	for (int32 i = 0; i < kButtonCount; i++) {
-		const ButtonSpec& spec = kButtons[i];
-		fButtons[i] = new ImageButton(spec.name, fBitmaps[spec.bitmap], new BMessage(spec.what),
+		const ButtonDef& params = kButtons[i];
+		fButtons[i] = new ImageButton(params.name, fBitmaps[params.bitmap], new BMessage(params.what),
 		                              kButtonBackground);
-		fButtons[i]->MoveTo(spec.x, 5);
+		fButtons[i]->MoveTo(params.x, 5);
 		AddChild(fButtons[i]);
 	}
 

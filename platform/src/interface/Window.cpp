@@ -193,36 +193,36 @@ BWindow::_EnsureNative()
 		fData->nativeFailed = true;
 		return false;
 	}
-	BPrivate::WindowSpec spec;
-	spec.title = fData->title;
-	spec.x = (int32)fData->frame.left;
-	spec.y = (int32)fData->frame.top;
-	spec.width = pixels(fData->frame.Width());
-	spec.height = pixels(fData->frame.Height());
-	spec.decorated = fData->look != B_NO_BORDER_WINDOW_LOOK
+	BPrivate::WindowParams params;
+	params.title = fData->title;
+	params.x = (int32)fData->frame.left;
+	params.y = (int32)fData->frame.top;
+	params.width = pixels(fData->frame.Width());
+	params.height = pixels(fData->frame.Height());
+	params.decorated = fData->look != B_NO_BORDER_WINDOW_LOOK
 		&& fData->look != B_BORDERED_WINDOW_LOOK;
-	spec.resizable = !(fData->flags & B_NOT_RESIZABLE)
+	params.resizable = !(fData->flags & B_NOT_RESIZABLE)
 		&& (fData->flags & (B_NOT_H_RESIZABLE | B_NOT_V_RESIZABLE))
 			!= (B_NOT_H_RESIZABLE | B_NOT_V_RESIZABLE);
 	switch (fData->feel) {
 		case B_MODAL_APP_WINDOW_FEEL:
 		case B_MODAL_SUBSET_WINDOW_FEEL:
 		case B_MODAL_ALL_WINDOW_FEEL:
-			spec.role = BPrivate::kRoleModal;
+			params.role = BPrivate::kRoleModal;
 			break;
 		case B_FLOATING_APP_WINDOW_FEEL:
 		case B_FLOATING_SUBSET_WINDOW_FEEL:
 		case B_FLOATING_ALL_WINDOW_FEEL:
-			spec.role = BPrivate::kRoleFloating;
+			params.role = BPrivate::kRoleFloating;
 			break;
 		default:
 			// Borderless windows that never take the focus are pop-ups (menus).
 			if (fData->look == B_NO_BORDER_WINDOW_LOOK && (fData->flags & B_AVOID_FOCUS))
-				spec.role = BPrivate::kRoleMenu;
+				params.role = BPrivate::kRoleMenu;
 			break;
 	}
 	fData->sink = new BPrivate::WindowSink(this);
-	fData->nativeId = server->CreateWindow(spec, fData->sink);
+	fData->nativeId = server->CreateWindow(params, fData->sink);
 	_ApplySizeLimits();
 	return true;
 }

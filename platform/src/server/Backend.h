@@ -59,7 +59,7 @@ enum window_role {
 	kRoleMenu	   // pop-up: no decoration, no focus stealing from its owner
 };
 
-struct WindowSpec {
+struct WindowParams {
 	std::string title;
 	int32 x = 0, y = 0, width = 1, height = 1; // content area in screen coordinates
 	bool decorated = true;
@@ -81,7 +81,7 @@ public:
 	// Safe from any thread: ends a WaitEvents() early.
 	virtual void Wake() = 0;
 
-	virtual status_t CreateWindow(int32 id, const WindowSpec& spec) = 0;
+	virtual status_t CreateWindow(int32 id, const WindowParams& params) = 0;
 	virtual void DestroyWindow(int32 id) = 0;
 	virtual void ShowWindow(int32 id, bool show) = 0;
 	virtual void MoveWindow(int32 id, int32 x, int32 y) = 0;

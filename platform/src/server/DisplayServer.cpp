@@ -237,15 +237,15 @@ int32
 DisplayServer::_BlockingModal(int32 id)
 {
 	auto it = fRecords.find(id);
-	if (it == fRecords.end() || it->second.spec.role == kRoleMenu)
+	if (it == fRecords.end() || it->second.params.role == kRoleMenu)
 		return -1;
 	int32 blocking = -1;
 	uint64 newest = 0;
 	for (auto& entry : fRecords) {
 		const Record& other = entry.second;
-		if (entry.first == id || !other.visible || other.spec.role != kRoleModal)
+		if (entry.first == id || !other.visible || other.params.role != kRoleModal)
 			continue;
-		if (it->second.spec.role == kRoleModal && it->second.shownAt > other.shownAt)
+		if (it->second.params.role == kRoleModal && it->second.shownAt > other.shownAt)
 			continue;
 		if (other.shownAt >= newest) {
 			newest = other.shownAt;
@@ -271,12 +271,12 @@ DisplayServer::_Deliver(std::vector<ServerEvent>& events)
 				_Present(event.window, true);
 				continue;
 			case kEventMoved:
-				record.spec.x = (int32)event.x;
-				record.spec.y = (int32)event.y;
+				record.params.x = (int32)event.x;
+				record.params.y = (int32)event.y;
 				break;
 			case kEventResized:
-				record.spec.width = event.width;
-				record.spec.height = event.height;
+				record.params.width = event.width;
+				record.params.height = event.height;
 				break;
 			case kEventActivated:
 				if (event.active) {
@@ -295,22 +295,22 @@ DisplayServer::_Deliver(std::vector<ServerEvent>& events)
 			// Pointer tracking loops (menus, drags) ask for this from any window.
 			std::lock_guard<std::mutex> pointerLock(fPointerLock);
 			fPointerKnown = true;
-			fPointerX = event.screenX = record.spec.x + event.x;
-			fPointerY = event.screenY = record.spec.y + event.y;
+			fPointerX = event.screenX = record.params.x + event.x;
+			fPointerY = event.screenY = record.params.y + event.y;
 			fPointerButtons = event.buttons;
 		}
 		if (is_input(event.type) || event.type == kEventModifiersChanged) {
 			std::lock_guard<std::mutex> pointerLock(fPointerLock);
 			fModifiers = event.modifiers;
 		}
-		if (event.type == kEventMouseDown && record.spec.role != kRoleMenu
+		if (event.type == kEventMouseDown && record.params.role != kRoleMenu
 			&& _BlockingModal(event.window) < 0) {
 			// Click to focus, also where no window manager does it (a bare X server); the
 			// headless backend has raised and activated the window already.
 			bool raised = fHeadless || event.window != fActive;
 			if (!fHeadless && event.window != fActive)
 				fBackend->ActivateWindow(event.window);
-			if (raised && record.spec.role == kRoleNormal)
+			if (raised && record.params.role == kRoleNormal)
 				_RestackFloating();
 		}
 		if (is_input(event.type) || event.type == kEventModifiersChanged) {
@@ -340,7 +340,7 @@ DisplayServer::_ActivateNext(int32 leaving)
 	uint64 newest = 0;
 	for (auto& entry : fRecords) {
 		const Record& record = entry.second;
-		if (entry.first == leaving || !record.visible || record.spec.role == kRoleMenu)
+		if (entry.first == leaving || !record.visible || record.params.role == kRoleMenu)
 			continue;
 		if (record.shownAt >= newest) {
 			newest = record.shownAt;
@@ -357,7 +357,7 @@ DisplayServer::_RestackFloating()
 	// Floating windows belong above the app's other windows: after a normal window comes
 	// forward they are raised again, leaving the keyboard where it is.
 	for (auto& entry : fRecords) {
-		if (entry.second.visible && entry.second.spec.role == kRoleFloating)
+		if (entry.second.visible && entry.second.params.role == kRoleFloating)
 			fBackend->RaiseWindow(entry.first);
 	}
 }
@@ -373,19 +373,19 @@ DisplayServer::_FrameFor(int32 id)
 }
 
 int32
-DisplayServer::CreateWindow(const WindowSpec& spec, ServerWindowSink* sink)
+DisplayServer::CreateWindow(const WindowParams& params, ServerWindowSink* sink)
 {
 	int32 id;
 	{
 		std::lock_guard<std::recursive_mutex> lock(fRecordsLock);
 		id = fNextId++;
 		Record& record = fRecords[id];
-		record.spec = spec;
+		record.params = params;
 		record.sink = sink;
 		record.frame = std::make_shared<Frame>();
 	}
-	_Post([this, id, spec] {
-		if (fBackend->CreateWindow(id, spec) != B_OK) {
+	_Post([this, id, params] {
+		if (fBackend->CreateWindow(id, params) != B_OK) {
 			std::lock_guard<std::recursive_mutex> lock(fRecordsLock);
 			fRecords.erase(id);
 		}
@@ -425,7 +425,7 @@ DisplayServer::ShowWindow(int32 id, bool show)
 			it->second.visible = show;
 			if (show)
 				it->second.shownAt = ++fShowCounter;
-			int32 role = it->second.spec.role;
+			int32 role = it->second.params.role;
 			if (show && (role == kRoleModal || role == kRoleFloating)) {
 				// Keep it above the window the user was working in.
 				if (fActive >= 0 && fActive != id)
@@ -439,7 +439,7 @@ DisplayServer::ShowWindow(int32 id, bool show)
 			_Present(id, true);
 			std::lock_guard<std::recursive_mutex> lock(fRecordsLock);
 			auto it = fRecords.find(id);
-			if (it != fRecords.end() && it->second.spec.role == kRoleNormal)
+			if (it != fRecords.end() && it->second.params.role == kRoleNormal)
 				_RestackFloating();
 		}
 		else if (fActive == id)
@@ -456,8 +456,8 @@ DisplayServer::MoveWindow(int32 id, int32 x, int32 y)
 			auto it = fRecords.find(id);
 			if (it == fRecords.end())
 				return;
-			it->second.spec.x = x;
-			it->second.spec.y = y;
+			it->second.params.x = x;
+			it->second.params.y = y;
 		}
 		fBackend->MoveWindow(id, x, y);
 	});
@@ -472,8 +472,8 @@ DisplayServer::ResizeWindow(int32 id, int32 width, int32 height)
 			auto it = fRecords.find(id);
 			if (it == fRecords.end())
 				return;
-			it->second.spec.width = width;
-			it->second.spec.height = height;
+			it->second.params.width = width;
+			it->second.params.height = height;
 		}
 		fBackend->ResizeWindow(id, width, height);
 	});

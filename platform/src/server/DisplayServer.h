@@ -39,7 +39,7 @@ public:
 	bool IsHeadless() const { return fHeadless; }
 	const char* BackendName() const;
 
-	int32 CreateWindow(const WindowSpec& spec, ServerWindowSink* sink);
+	int32 CreateWindow(const WindowParams& params, ServerWindowSink* sink);
 	// After it returns the sink is never called again.
 	void DestroyWindow(int32 id);
 	void ShowWindow(int32 id, bool show);
@@ -90,7 +90,7 @@ private:
 		uint64 presented = 0;
 	};
 	struct Record {
-		WindowSpec spec;
+		WindowParams params;
 		ServerWindowSink* sink = nullptr;
 		std::shared_ptr<Frame> frame;
 		bool visible = false;

@@ -77,18 +77,18 @@ HeadlessBackend::WaitEvents(bigtime_t timeout, std::vector<ServerEvent>& events)
 		switch (e.type) {
 			case kEventMouseDown:
 				// Click to focus and raise, as window managers do.
-				if (fActive != e.window && it->second.spec.role != kRoleMenu) {
+				if (fActive != e.window && it->second.params.role != kRoleMenu) {
 					RaiseWindow(e.window);
 					_Activate(e.window, events);
 				}
 				break;
 			case kEventMoved:
-				it->second.spec.x = (int32)e.x;
-				it->second.spec.y = (int32)e.y;
+				it->second.params.x = (int32)e.x;
+				it->second.params.y = (int32)e.y;
 				break;
 			case kEventResized:
-				it->second.spec.width = e.width;
-				it->second.spec.height = e.height;
+				it->second.params.width = e.width;
+				it->second.params.height = e.height;
 				break;
 			case kEventActivated:
 				if (e.active) {
@@ -120,9 +120,9 @@ HeadlessBackend::Inject(const ServerEvent& event)
 }
 
 status_t
-HeadlessBackend::CreateWindow(int32 id, const WindowSpec& spec)
+HeadlessBackend::CreateWindow(int32 id, const WindowParams& params)
 {
-	fWindows[id].spec = spec;
+	fWindows[id].params = params;
 	fStacking.push_back(id);
 	return B_OK;
 }
@@ -145,7 +145,7 @@ HeadlessBackend::ShowWindow(int32 id, bool show)
 	if (show) {
 		fStacking.erase(std::remove(fStacking.begin(), fStacking.end(), id), fStacking.end());
 		fStacking.push_back(id);
-		if (it->second.spec.role != kRoleMenu)
+		if (it->second.params.role != kRoleMenu)
 			_Activate(id, fPending);
 	} else if (fActive == id) {
 		ServerEvent e;
@@ -187,7 +187,7 @@ HeadlessBackend::_ActivateNext(std::vector<ServerEvent>& events)
 {
 	for (auto it = fStacking.rbegin(); it != fStacking.rend(); ++it) {
 		const Window& w = fWindows[*it];
-		if (w.visible && w.spec.role != kRoleMenu) {
+		if (w.visible && w.params.role != kRoleMenu) {
 			_Activate(*it, events);
 			return;
 		}
@@ -200,8 +200,8 @@ HeadlessBackend::MoveWindow(int32 id, int32 x, int32 y)
 	auto it = fWindows.find(id);
 	if (it == fWindows.end())
 		return;
-	it->second.spec.x = x;
-	it->second.spec.y = y;
+	it->second.params.x = x;
+	it->second.params.y = y;
 }
 
 void
@@ -210,8 +210,8 @@ HeadlessBackend::ResizeWindow(int32 id, int32 width, int32 height)
 	auto it = fWindows.find(id);
 	if (it == fWindows.end())
 		return;
-	it->second.spec.width = width;
-	it->second.spec.height = height;
+	it->second.params.width = width;
+	it->second.params.height = height;
 }
 
 void
@@ -219,7 +219,7 @@ HeadlessBackend::SetTitle(int32 id, const char* title)
 {
 	auto it = fWindows.find(id);
 	if (it != fWindows.end())
-		it->second.spec.title = title ? title : "";
+		it->second.params.title = title ? title : "";
 }
 
 void

@@ -266,26 +266,26 @@ SdlBackend::_Translate(const SDL_Event& event, std::vector<ServerEvent>& events)
 }
 
 status_t
-SdlBackend::CreateWindow(int32 id, const WindowSpec& spec)
+SdlBackend::CreateWindow(int32 id, const WindowParams& params)
 {
 	uint32 flags = SDL_WINDOW_HIDDEN;
-	if (!spec.decorated)
+	if (!params.decorated)
 		flags |= SDL_WINDOW_BORDERLESS;
-	if (spec.resizable)
+	if (params.resizable)
 		flags |= SDL_WINDOW_RESIZABLE;
-	if (spec.role == kRoleFloating)
+	if (params.role == kRoleFloating)
 		flags |= SDL_WINDOW_UTILITY;
-	if (spec.role == kRoleMenu)
+	if (params.role == kRoleMenu)
 		flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_BORDERLESS;
-	SDL_Window* window = SDL_CreateWindow(spec.title.c_str(), spec.x, spec.y,
-		spec.width > 0 ? spec.width : 1, spec.height > 0 ? spec.height : 1, flags);
+	SDL_Window* window = SDL_CreateWindow(params.title.c_str(), params.x, params.y,
+		params.width > 0 ? params.width : 1, params.height > 0 ? params.height : 1, flags);
 	if (window == nullptr) {
 		fprintf(stderr, "display: cannot create a window: %s\n", SDL_GetError());
 		return B_ERROR;
 	}
 	fWindows[id] = window;
 	fIds[SDL_GetWindowID(window)] = id;
-	if (spec.role == kRoleMenu)
+	if (params.role == kRoleMenu)
 		fPopups.insert(id);
 	return B_OK;
 }

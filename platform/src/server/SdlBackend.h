@@ -26,7 +26,7 @@ public:
 	void WaitEvents(bigtime_t timeout, std::vector<ServerEvent>& events) override;
 	void Wake() override;
 
-	status_t CreateWindow(int32 id, const WindowSpec& spec) override;
+	status_t CreateWindow(int32 id, const WindowParams& params) override;
 	void DestroyWindow(int32 id) override;
 	void ShowWindow(int32 id, bool show) override;
 	void MoveWindow(int32 id, int32 x, int32 y) override;
