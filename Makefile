@@ -4,7 +4,7 @@ BUILD       ?= build
 GENERATOR   ?= Ninja
 FUZZ_SECONDS ?= 20
 # Tests that also run in the sanitizer builds (CTest label regex).
-ASAN_LABELS ?= ^platform
+ASAN_LABELS ?= ^(platform|kelm)
 TSAN_LABELS ?= ^platform/(app|kernel|support)
 
 CMAKE_CONFIGURE = cmake -S . -G $(GENERATOR) -Wno-dev
