@@ -1,8 +1,13 @@
 #include "editor/KelmTextView.h"
 
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
+
+#include <string>
+#include <vector>
 
 #include <AppDefs.h>
 #include <Application.h>
@@ -17,7 +22,10 @@
 
 #include "app/Commands.h"
 #include "app/Globals.h"
+#include "editor/CommentHeader.h"
+#include "editor/KelmSearch.h"
 #include "editor/KelmWindow.h"
+#include "editor/TextSearch.h"
 #include "toolbar/KelmToolBar.h"
 
 KelmTextView::KelmTextView(BRect frame, BMessage* settings, BStringView* statusView, entry_ref* ref)
@@ -195,21 +203,180 @@ void KelmTextView::MessageReceived(BMessage* message)
 			AdjustView(message);
 			break;
 
-		// Printing, the comment header and find and replace have their own modules; these
-		// commands end here and go no further up the chain.
 		case EDIT_COMMENT_HEADER:
-		case SEARCH_FIND:
-		case SEARCH_FIND_AGAIN:
-		case SEARCH_REPLACE:
-		case SEARCH_REPLACE_SAME:
-		case SEARCH_REPLACE_ALL:
-		case SEARCH_DO_FIND:
-		case DIALOG_REVERT_OR_REPLACE:
-		case SEARCH_DO_REPLACE_ALL:
+			CommentHeader();
 			break;
+
+		case SEARCH_FIND:
+			OpenFindWindow(true);
+			break;
+
+		case SEARCH_REPLACE:
+			OpenFindWindow(false);
+			break;
+
+		case SEARCH_FIND_AGAIN:
+			Find(LastFind);
+			break;
+
+		case SEARCH_REPLACE_SAME:
+			Replace(LastFind, LastReplace);
+			break;
+
+		case SEARCH_REPLACE_ALL:
+			ReplaceAll(LastFind, LastReplace);
+			break;
+
+		case SEARCH_DO_FIND: {
+			const char* find = NULL;
+			if (message->FindString(FindText, &find) != B_OK)
+				break;
+			Remember(&LastFind, find);
+			Find(LastFind);
+			break;
+		}
+
+		case DIALOG_REVERT_OR_REPLACE:
+		case SEARCH_DO_REPLACE_ALL: {
+			// A request without both texts changes nothing.
+			const char* find = NULL;
+			const char* replacement = NULL;
+			if (message->FindString(FindText, &find) != B_OK ||
+			    message->FindString(ReplaceText, &replacement) != B_OK)
+				break;
+			Remember(&LastFind, find);
+			Remember(&LastReplace, replacement);
+			if (message->what == DIALOG_REVERT_OR_REPLACE)
+				Replace(LastFind, LastReplace);
+			else
+				ReplaceAll(LastFind, LastReplace);
+			break;
+		}
 
 		default:
 			BTextView::MessageReceived(message);
 			break;
 	}
+}
+
+// #pragma mark - find and replace
+
+void KelmTextView::Remember(char** slot, const char* text)
+{
+	char* copy = strdup(text != NULL ? text : "");
+	if (copy == NULL)
+		return;
+	free(*slot);
+	*slot = copy;
+}
+
+bool KelmTextView::Find(const char* text)
+{
+	if (text == NULL || text[0] == '\0')
+		return false;
+	int32 start = 0, finish = 0;
+	GetSelection(&start, &finish);
+	printf("Start=%li Finish=%li\n", (long)start, (long)finish);
+	int32 length = TextLength();
+	printf("TextLen=%li\n", (long)length);
+
+	int32 patternLength = (int32)strlen(text);
+	int32 at = FindOccurrence(Text(), length, start, text, patternLength);
+	if (at < 0)
+		return false;
+	Select(at, at + patternLength);
+	ScrollToSelection();
+	return true;
+}
+
+void KelmTextView::Replace(const char* text, const char* replacement)
+{
+	if (!Find(text))
+		return;
+	if (replacement == NULL)
+		replacement = "";
+	int32 start = 0, finish = 0;
+	GetSelection(&start, &finish);
+	Delete();
+	Insert(replacement);
+	Select(start, start + (int32)strlen(replacement));
+}
+
+void KelmTextView::ReplaceAll(const char* text, const char* replacement)
+{
+	if (text == NULL || text[0] == '\0')
+		return;
+	if (replacement == NULL)
+		replacement = "";
+	int32 start = 0, finish = 0;
+	GetSelection(&start, &finish);
+	printf("Start=%li Finish=%li\n", (long)start, (long)finish);
+	int32 length = TextLength();
+	printf("TextLen=%li\n", (long)length);
+
+	// Planned on the untouched text in one pass, then applied: searching the text again
+	// after every replacement would make the whole run quadratic.
+	int32 patternLength = (int32)strlen(text);
+	int32 replacementLength = (int32)strlen(replacement);
+	std::vector<int32> positions;
+	size_t forwardCount = 0;
+	PlanReplaceAll(Text(), length, start, text, patternLength, replacementLength, &positions,
+	               &forwardCount);
+	if (positions.empty())
+		return;
+
+	int64 growth = (int64)positions.size() * (replacementLength - patternLength);
+	if ((int64)length + growth > INT32_MAX - 1) {
+		printf("ReplaceAll: the text would grow too long, not OK\n");
+		return;
+	}
+
+	// Each leg runs top to bottom, so a position moves by what the earlier replacements of
+	// its own leg added; the wrapped leg lies wholly before the first leg's replacements.
+	int32 last = 0;
+	int64 shift = 0;
+	for (size_t i = 0; i < positions.size(); i++) {
+		if (i == forwardCount)
+			shift = 0;
+		int32 at = (int32)(positions[i] + shift);
+		Delete(at, at + patternLength);
+		Insert(at, replacement, replacementLength);
+		shift += replacementLength - patternLength;
+		last = at;
+	}
+	Select(last, last + replacementLength);
+	ScrollToSelection();
+}
+
+void KelmTextView::OpenFindWindow(bool findOnly)
+{
+	std::string heading = findOnly ? "Find in \"" : "Find & Replace in \"";
+	if (Window() != NULL)
+		heading += Window()->Title();
+	heading += "\"";
+
+	int32 start = 0, finish = 0;
+	GetSelection(&start, &finish);
+	std::string selected;
+	if (finish > start) {
+		std::vector<char> bytes((size_t)(finish - start) + 1);
+		GetText(start, finish - start, bytes.data());
+		selected = bytes.data();
+	}
+	const char* initial = finish > start ? selected.c_str() : LastFind;
+	// The window belongs to itself and closes itself.
+	new KelmSearch(Frame(), heading.c_str(), initial, this, findOnly);
+}
+
+// #pragma mark - comment header
+
+void KelmTextView::CommentHeader()
+{
+	time_t now = time(NULL);
+	struct tm local;
+	if (localtime_r(&now, &local) == NULL)
+		return;
+	// Line by line at the insertion point, which each insertion moves past its text.
+	for (const std::string& line : CommentHeaderLines(local))
+		Insert(line.c_str());
 }

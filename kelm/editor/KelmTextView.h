@@ -30,6 +30,16 @@ public:
 
 	BPopUpMenu* PopUpMenu() const { return PopUp; }
 
+	// Find and replace: the next occurrence after the selection's start, wrapping to the top.
+	bool Find(const char* text);
+	void Replace(const char* text, const char* replacement);
+	void ReplaceAll(const char* text, const char* replacement);
+	const char* LastFindText() const { return LastFind; }
+	const char* LastReplaceText() const { return LastReplace; }
+
+	// Inserts the comment-header template at the caret.
+	virtual void CommentHeader();
+
 protected:
 	virtual void InsertText(const char* text, int32 length, int32 offset,
 	                        const text_run_array* runs);
@@ -37,6 +47,8 @@ protected:
 
 private:
 	void NoteChange();
+	void OpenFindWindow(bool findOnly);
+	static void Remember(char** slot, const char* text);
 
 	char* LastFind;
 	char* LastReplace;
