@@ -11,6 +11,7 @@
 #include "app/ProjectFile.h"
 #include "app/windows/AboutWindow.h"
 #include "app/windows/KelmSplashScreen.h"
+#include "editor/GoToLineWindow.h"
 #include "editor/KelmWindow.h"
 #include "settings/SettingsStore.h"
 
@@ -61,6 +62,21 @@ void KelmApp::MessageReceived(BMessage* message)
 				    new BFilePanel(B_OPEN_PANEL, NULL, NULL, 0, true, NULL, NULL, false, true);
 			}
 			fOpenPanel->Show();
+			break;
+
+		case SEARCH_GO_TO_LINE:
+			// One window for the life of the program, hidden rather than closed.
+			if (fGoToLine == NULL) {
+				BRect frame = GoToLineRect;
+				frame.OffsetTo(200, 200);
+				fGoToLine = new GoToLineWindow(frame);
+			}
+			if (fGoToLine->Lock()) {
+				if (fGoToLine->IsHidden())
+					fGoToLine->Show();
+				fGoToLine->Activate();
+				fGoToLine->Unlock();
+			}
 			break;
 
 		case SETTINGS_CHANGED:
