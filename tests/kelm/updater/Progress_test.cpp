@@ -129,6 +129,8 @@ TEST_F(ProgressTest, ShowsTheSizeAndHowFarTheBodyCame)
 	ASSERT_TRUE(seen->Lock());
 	EXPECT_STREQ(seen->Title(), "Downloading…");
 	EXPECT_EQ(seen->Frame(), BRect(100, 100, 300, 200));
+	EXPECT_EQ(seen->Type(), B_TITLED_WINDOW);
+	EXPECT_TRUE(seen->Flags() & B_NOT_RESIZABLE);
 	EXPECT_EQ(seen->Total(), 409600);
 	EXPECT_EQ(seen->CountChildren(), 1);
 	EXPECT_EQ(seen->ChildAt(0), (BView*)seen->Box());

@@ -174,6 +174,8 @@ TEST_F(ReadDataTest, BodiesArriveByteForByte)
 		{"length not a number", "Content-Length: many\r\n", "abc", "abc", 0},
 		{"negative length", "Content-Length: -5\r\n", "abc", "abc", 0},
 		{"empty body", "Content-Length: 0\r\n", "", "", 0},
+		{"body starting with a line break", "", "\nstill body", "\nstill body", 0},
+		{"stray CR before a line end", "X: a\r\r\nContent-Length: 3\r\n", "abc", "abc", 0},
 		{"empty body, no length", "", "", "", 0},
 		{"later length wins", "Content-Length: 2\r\ncontent-length: 4\r\n", "abcdef", "abcd", 0},
 		// A body is as long as its length says: what comes after it is not part of it.
