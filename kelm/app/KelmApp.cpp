@@ -13,6 +13,7 @@
 #include "app/windows/KelmSplashScreen.h"
 #include "editor/GoToLineWindow.h"
 #include "editor/KelmWindow.h"
+#include "settings/KelmSetting.h"
 #include "settings/SettingsStore.h"
 
 const char* kKelmSignature = "application/x-vnd.Merrow58-Kelm";
@@ -77,6 +78,11 @@ void KelmApp::MessageReceived(BMessage* message)
 				fGoToLine->Activate();
 				fGoToLine->Unlock();
 			}
+			break;
+
+		case PROJECT_SETTINGS:
+			// Each command opens another one; the window keeps its own copies of the records.
+			new KelmSetting(DefaultRect, &fSettings, &fDefaultSettings);
 			break;
 
 		case SETTINGS_CHANGED:

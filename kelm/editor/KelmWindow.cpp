@@ -122,7 +122,8 @@ BMenu* MakeMenu(const char* name, const MenuEntry (&entries)[N], BHandler* textV
 KelmWindow::KelmWindow(BRect frame, entry_ref* ref, int16 number, BMessage* settings)
     : BWindow(frame, "", B_DOCUMENT_WINDOW, 0), MakeThread(-1), CompileThread(-1), ToolBar(NULL),
       ScrollView(NULL), StatusView(NULL), TextView(NULL), MenuBar(NULL), DocumentRef(NULL),
-      WindowNumber(number), SavePanel(NULL), SavePanelTarget(NULL)
+      WindowNumber(number), SavePanel(NULL), SavePanelTarget(NULL),
+      BuildGate(-1)
 {
 	MainWindow = this;
 
@@ -348,10 +349,10 @@ void KelmWindow::MessageReceived(BMessage* message)
 			PostMessage(message, TextView);
 			break;
 
-		// Compile, make and the Terminal come with the build commands.
 		case PROJECT_COMPILE:
 		case PROJECT_MAKE:
 		case TOOLS_TERMINAL:
+			StartBuild(message->what);
 			break;
 
 		case TOOLBAR_HIDE:

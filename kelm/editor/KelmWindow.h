@@ -11,6 +11,7 @@
 class BFilePanel;
 class BMenuBar;
 class BMessenger;
+class BPath;
 class BScrollView;
 class BStringView;
 class KelmTextView;
@@ -25,6 +26,13 @@ public:
 	virtual void MessageReceived(BMessage* message);
 	virtual bool QuitRequested();
 
+	// Build commands (kelm/build/): run in a thread of their own, started by PROJECT_COMPILE
+	// and PROJECT_MAKE. An override takes the document with TakeDocument() first.
+	virtual void Compile();
+	virtual void Make();
+	static int32 TCompile(void* window);
+	static int32 TMake(void* window);
+
 	status_t SaveText(entry_ref* ref);
 	void CreateSavePanel();
 	void DeleteSavePanel();
@@ -37,11 +45,20 @@ public:
 	BMenuBar* MenuBarOf() const { return MenuBar; }
 	const entry_ref* Document() const { return DocumentRef; }
 	BFilePanel* SavePanelOf() const { return SavePanel; }
+	thread_id LastCompileThread() const { return CompileThread; }
+	thread_id LastMakeThread() const { return MakeThread; }
 
 private:
 	void BuildMenus();
 	void ShowSavePanel(bool inDocumentFolder);
+	void StartBuild(uint32 what);
 
+protected:
+	// In a build thread: copies the document's path and folder, then lets the window
+	// thread go on. False for an untitled document.
+	bool TakeDocument(BPath* file, BPath* folder);
+
+private:
 	thread_id MakeThread;
 	thread_id CompileThread;
 	KelmToolBar* ToolBar;
@@ -53,6 +70,8 @@ private:
 	int16 WindowNumber;
 	BFilePanel* SavePanel;
 	BMessenger* SavePanelTarget;
+	// Held by the window thread while a build thread starts (kelm/build/).
+	sem_id BuildGate;
 };
 
 #endif // KELM_KELM_WINDOW_H
