@@ -66,18 +66,21 @@ void KelmApp::MessageReceived(BMessage* message)
 			break;
 
 		case SEARCH_GO_TO_LINE:
-			// One window for the life of the program, hidden rather than closed.
+			// One window for the life of the program, hidden rather than closed; made again
+			// only if a quit closed it and another window then kept the program running.
+			if (fGoToLine != NULL && !fGoToLineMessenger.LockTarget())
+				fGoToLine = NULL;
 			if (fGoToLine == NULL) {
 				BRect frame = GoToLineRect;
 				frame.OffsetTo(200, 200);
 				fGoToLine = new GoToLineWindow(frame);
+				fGoToLineMessenger = BMessenger(fGoToLine);
+				fGoToLine->Lock();
 			}
-			if (fGoToLine->Lock()) {
-				if (fGoToLine->IsHidden())
-					fGoToLine->Show();
-				fGoToLine->Activate();
-				fGoToLine->Unlock();
-			}
+			if (fGoToLine->IsHidden())
+				fGoToLine->Show();
+			fGoToLine->Activate();
+			fGoToLine->Unlock();
 			break;
 
 		case PROJECT_SETTINGS:

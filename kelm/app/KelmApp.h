@@ -5,6 +5,7 @@
 
 #include <Application.h>
 #include <Message.h>
+#include <Messenger.h>
 
 class BFilePanel;
 class GoToLineWindow;
@@ -36,6 +37,9 @@ private:
 	BMessage fDefaultSettings;
 	KelmSplashScreen* fSplash;
 	GoToLineWindow* fGoToLine;
+	// Tells whether fGoToLine still runs: a quit that a later window refused may have
+	// closed it.
+	BMessenger fGoToLineMessenger;
 };
 
 #endif // KELM_KELM_APP_H

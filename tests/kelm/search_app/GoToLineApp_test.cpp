@@ -2,6 +2,7 @@
 // process: the one window kept for the life of the program, acting on the newest editor window.
 #include <stdio.h>
 
+#include <Alert.h>
 #include <Application.h>
 #include <MenuBar.h>
 #include <MenuItem.h>
@@ -158,6 +159,70 @@ TEST_F(GoToLineAppTest, OneWindowForTheProgramActingOnTheNewestEditor)
 		CHECK(text == "3");
 
 		// Quitting the program closes the kept window too.
+		app->PostMessage(B_QUIT_REQUESTED);
+		return true;
+	});
+	EXPECT_EQ(status, 0);
+}
+
+TEST_F(GoToLineAppTest, AQuitThatAWindowRefusedLeavesGoToLineWorking)
+{
+	int status = Run([](KelmApp* app) {
+		CHECK(WaitFor([&] { return MainWindow != NULL; }));
+		KelmWindow* first = MainWindow;
+		BPrivate::wait_for_idle(first);
+		app->PostMessage(SEARCH_GO_TO_LINE);
+		GoToLineWindow* goTo = NULL;
+		CHECK(WaitFor([&] { return (goTo = FindWindowOf<GoToLineWindow>(app)) != NULL; }));
+		BPrivate::wait_for_idle(goTo);
+
+		// A changed editor made after the go-to-line window is asked last, and refuses.
+		app->PostMessage(FILE_NEW);
+		CHECK(WaitFor([&] { return MainWindow != first && MainWindow != NULL; }));
+		KelmWindow* second = MainWindow;
+		BPrivate::wait_for_idle(second);
+		CHECK(second->Lock());
+		second->TextViewOf()->Insert("changed\none\ntwo\n");
+		second->Unlock();
+		BPrivate::wait_for_idle(second);
+
+		BMessenger goToMessenger(goTo);
+		app->PostMessage(B_QUIT_REQUESTED);
+		BAlert* alert = NULL;
+		CHECK(WaitFor([&] {
+			for (int32 i = 0; BWindow* window = app->WindowAt(i); i++) {
+				if ((alert = dynamic_cast<BAlert*>(window)) != NULL)
+					return true;
+			}
+			return false;
+		}));
+		BPrivate::wait_for_idle(alert);
+		BPrivate::inject_key_down(alert, "\x1b");
+		CHECK(WaitFor([&] { return !goToMessenger.IsValid(); }));
+
+		// The program runs on with the second window; Go To Line makes its window again.
+		app->PostMessage(SEARCH_GO_TO_LINE);
+		GoToLineWindow* again = NULL;
+		CHECK(WaitFor([&] {
+			again = FindWindowOf<GoToLineWindow>(app);
+			if (again == NULL || !again->Lock())
+				return false;
+			bool shown = !again->IsHidden();
+			again->Unlock();
+			return shown;
+		}));
+		BPrivate::wait_for_idle(again);
+		BPrivate::inject_text(again, "2");
+		BPrivate::inject_key_down(again, "\n");
+		BPrivate::wait_for_idle(again);
+		BPrivate::wait_for_idle(second);
+		int32 start = -1, end = -1;
+		CHECK(second->Lock());
+		second->TextViewOf()->GetSelection(&start, &end);
+		second->TextViewOf()->TextSaved();
+		second->Unlock();
+		CHECK(start == 8 && end == 8);
+
 		app->PostMessage(B_QUIT_REQUESTED);
 		return true;
 	});
