@@ -159,4 +159,28 @@ TEST_F(GoToLineTest, AMainWindowWithoutATextViewOnlyHides)
 	window->Unlock();
 }
 
+TEST_F(GoToLineTest, WithoutAMainEditorWindowNothingMoves)
+{
+	for (bool closed : {false, true}) {
+		SCOPED_TRACE(closed ? "the main window closed" : "no main window yet");
+		KelmWindow* window = Open();
+		Load(window, "a\nb\nc", 0, 0);
+		BMessenger messenger(window);
+		if (closed) {
+			// The global keeps pointing at the closed window.
+			ASSERT_TRUE(window->Lock());
+			window->Quit();
+			ASSERT_TRUE(Gone(messenger));
+		} else {
+			MainWindow = NULL;
+		}
+		Shown();
+		Enter("2");
+		EXPECT_TRUE(Hidden());
+		if (!closed) {
+			EXPECT_EQ(SelectionOf(window), (Selection{0, 0}));
+		}
+	}
+}
+
 } // namespace
