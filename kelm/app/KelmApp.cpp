@@ -15,6 +15,8 @@
 #include "editor/KelmWindow.h"
 #include "settings/KelmSetting.h"
 #include "settings/SettingsStore.h"
+#include "wizards/NewClassWnd.h"
+#include "wizards/NewProjectWin.h"
 
 const char* kKelmSignature = "application/x-vnd.Merrow58-Kelm";
 
@@ -63,6 +65,14 @@ void KelmApp::MessageReceived(BMessage* message)
 				    new BFilePanel(B_OPEN_PANEL, NULL, NULL, 0, true, NULL, NULL, false, true);
 			}
 			fOpenPanel->Show();
+			break;
+
+		case FILE_NEW_PROJECT:
+			(new NewProjectWin())->Show();
+			break;
+
+		case EDIT_NEW_CLASS:
+			(new NewClassWnd())->Show();
 			break;
 
 		case SEARCH_GO_TO_LINE:
