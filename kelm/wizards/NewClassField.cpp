@@ -18,9 +18,8 @@ struct Kit
 
 const Kit kKits[] = {
     {"Application Kit",
-     {"BApplication", "BClipboard", "BHandler", "BInvoker", "BLooper", "BMessage",
-      "BMessageFilter", "BMessageQueue", "BMessageRunner", "BMessenger", "BPropertyInfo",
-      "BRoster"}},
+     {"BApplication", "BClipboard", "BHandler", "BInvoker", "BLooper", "BMessage", "BMessageFilter",
+      "BMessageQueue", "BMessageRunner", "BMessenger", "BPropertyInfo", "BRoster"}},
     {"Game Kit",
      {"BDirectWindow", "BFileGameSound", "BGameSound", "BPushGameSound", "BSimpleGameSound",
       "BStreamingGameSound", "BWindowScreen"}},

@@ -13,8 +13,8 @@
 #include "wizards/NewClassField.h"
 
 NewClassView::NewClassView(BRect frame)
-    : BView(frame, "class_view", B_FOLLOW_ALL_SIDES, B_WILL_DRAW), fDerivedFrom(NULL),
-      fName(NULL), fText(NULL), fScroll(NULL)
+    : BView(frame, "class_view", B_FOLLOW_ALL_SIDES, B_WILL_DRAW), fDerivedFrom(NULL), fName(NULL),
+      fText(NULL), fScroll(NULL)
 {
 	Log("NewClassView constructor");
 	SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
@@ -38,8 +38,8 @@ NewClassView::NewClassView(BRect frame)
 	BRect textRect = textFrame.OffsetToCopy(0, 0);
 	fText = new BTextView(textFrame, "text_view", textRect, B_FOLLOW_ALL_SIDES,
 	                      B_WILL_DRAW | B_PULSE_NEEDED);
-	fScroll = new BScrollView("scroll_view", fText, B_FOLLOW_ALL_SIDES, 0, false, true,
-	                          B_FANCY_BORDER);
+	fScroll =
+	    new BScrollView("scroll_view", fText, B_FOLLOW_ALL_SIDES, 0, false, true, B_FANCY_BORDER);
 	AddChild(fScroll);
 	fText->SetDoesUndo(true);
 	fText->MakeEditable(false);

@@ -33,9 +33,9 @@ NewProjectView::NewProjectView(BRect frame)
 	listFrame.right -= 16;
 	listFrame.top += 20;
 	listFrame.bottom -= 65;
-	BOutlineListView* list =
-	    new BOutlineListView(listFrame, "project_list", B_SINGLE_SELECTION_LIST,
-	                         B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW | B_NAVIGABLE | B_FRAME_EVENTS);
+	BOutlineListView* list = new BOutlineListView(
+	    listFrame, "project_list", B_SINGLE_SELECTION_LIST, B_FOLLOW_LEFT | B_FOLLOW_TOP,
+	    B_WILL_DRAW | B_NAVIGABLE | B_FRAME_EVENTS);
 
 	BStringItem* x86 = new BStringItem("x86");
 	list->AddItem(x86);
@@ -67,9 +67,8 @@ NewProjectView::NewProjectView(BRect frame)
 	AddChild(create);
 	create->MakeDefault(true);
 
-	AddChild(new BButton(BRect(90, 220, 170, 245), NULL, "Cancel",
-	                     new BMessage(NEW_PROJECT_CANCEL), B_FOLLOW_LEFT | B_FOLLOW_TOP,
-	                     B_WILL_DRAW | B_NAVIGABLE));
+	AddChild(new BButton(BRect(90, 220, 170, 245), NULL, "Cancel", new BMessage(NEW_PROJECT_CANCEL),
+	                     B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW | B_NAVIGABLE));
 }
 
 NewProjectView::~NewProjectView()

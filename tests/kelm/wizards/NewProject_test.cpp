@@ -124,10 +124,10 @@ TEST_F(NewProjectTest, TreeOpensWithOnlyThePlatformAndTheSystemShown)
 	};
 	// The whole tree, in the order it shows when everything is open.
 	const Row rows[] = {
-	    {"x86", 0, true},          {"BeOS", 1, false},         {"Be API", 2, false},
+	    {"x86", 0, true},           {"BeOS", 1, false},          {"Be API", 2, false},
 	    {"Kernel Driver", 3, true}, {"Static Library", 3, true}, {"Shared Library", 3, true},
-	    {"BeAPP", 3, true},         {"Other", 2, false},        {"Allegro App", 3, true},
-	    {"QT App", 3, true},        {"GTK App", 3, true},       {"SDL App", 3, true},
+	    {"BeAPP", 3, true},         {"Other", 2, false},         {"Allegro App", 3, true},
+	    {"QT App", 3, true},        {"GTK App", 3, true},        {"SDL App", 3, true},
 	};
 	ASSERT_EQ(list->FullListCountItems(), (int32)(sizeof(rows) / sizeof(rows[0])));
 	for (int32 i = 0; i < list->FullListCountItems(); i++) {
