@@ -53,11 +53,19 @@ TEST_F(WizardsAppTest, TheApplicationOpensANewDialogForEveryCommand)
 			const std::vector<std::string> all{"Untitled - 1", "New Project", "New Project",
 			                                   "New Class", "New Class"};
 			WaitFor([&] { return titles().size() == 1; });
-			AApplication->PostMessage(FILE_NEW_PROJECT);
-			AApplication->PostMessage(FILE_NEW_PROJECT);
-			AApplication->PostMessage(EDIT_NEW_CLASS);
-			AApplication->PostMessage(EDIT_NEW_CLASS);
-			if (!WaitFor([&] { return titles() == all; })) {
+			// Each command once straight to the application and once through the editor
+			// window's menu route, which passes it on.
+			BWindow* editor = windowAt(0);
+			const uint32 commands[] = {FILE_NEW_PROJECT, FILE_NEW_PROJECT, EDIT_NEW_CLASS,
+			                           EDIT_NEW_CLASS};
+			for (size_t i = 0; i < 4; i++) {
+				if (i % 2 == 0)
+					AApplication->PostMessage(commands[i]);
+				else
+					editor->PostMessage(commands[i]);
+				WaitFor([&] { return titles().size() == i + 2; });
+			}
+			if (titles() != all) {
 				fprintf(stderr, "dialogs not opened\n");
 				AApplication->PostMessage(B_QUIT_REQUESTED);
 				return;
