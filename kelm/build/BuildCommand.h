@@ -8,9 +8,9 @@
 #include <SupportDefs.h>
 
 // Formats: the folder of the document, then its name without the folder.
-extern const char* const kGccCommand;	// "cd %s \ngcc %s -lbe \n"
+extern const char* const kGccCommand;   // "cd %s \ngcc %s -lbe \n"
 extern const char* const kJavacCommand; // "Terminal -t /bin/sh cd %s& javac %s\n"
-extern const char* const kMakeCommand;	// "cd %s \nmake"
+extern const char* const kMakeCommand;  // "cd %s \nmake"
 
 // Command texts are formed in buffers of this size.
 const size_t kBuildCommandSize = 1024;

@@ -35,8 +35,8 @@ void KelmWindow::StartBuild(uint32 what)
 	// The build thread reads the document while this thread waits at the gate, so a window
 	// closed right after the command cannot be read once destroyed.
 	BuildGate = create_sem(0, "build gate");
-	thread_id thread = spawn_thread(make ? TMake : TCompile, make ? "Make Thread" : "Compile Thread",
-	                                B_NORMAL_PRIORITY, this);
+	thread_id thread = spawn_thread(
+	    make ? TMake : TCompile, make ? "Make Thread" : "Compile Thread", B_NORMAL_PRIORITY, this);
 	if (make)
 		MakeThread = thread;
 	else

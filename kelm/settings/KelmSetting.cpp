@@ -44,8 +44,8 @@ KelmSetting::KelmSetting(BRect anchor, BMessage* settings, BMessage* defaults)
               "Kelm Settings", B_TITLED_WINDOW, B_NOT_RESIZABLE | B_NOT_ZOOMABLE,
               B_CURRENT_WORKSPACE),
       fCurrent(*settings), fDefault(*defaults), fLineLength(NULL), fApply(NULL), fRevert(NULL),
-      fDefaultButton(NULL), fCancel(NULL), fFontField(NULL), fSizeField(NULL),
-      fHiddenToolbar(NULL), fBackground(NULL)
+      fDefaultButton(NULL), fCancel(NULL), fFontField(NULL), fSizeField(NULL), fHiddenToolbar(NULL),
+      fBackground(NULL)
 {
 	Log("KelmSetting constructor");
 	fCurrent.PrintToStream();
@@ -80,8 +80,8 @@ KelmSetting::KelmSetting(BRect anchor, BMessage* settings, BMessage* defaults)
 	KeepNaturalHeight(fHiddenToolbar);
 
 	fApply = new BButton(BRect(0, 0, 10, 10), "", "Apply", new BMessage(SETTINGS_APPLY));
-	fRevert = new BButton(BRect(0, 0, 10, 10), "", "Revert",
-	                      new BMessage(DIALOG_REVERT_OR_REPLACE));
+	fRevert =
+	    new BButton(BRect(0, 0, 10, 10), "", "Revert", new BMessage(DIALOG_REVERT_OR_REPLACE));
 	fDefaultButton =
 	    new BButton(BRect(0, 0, 10, 10), "", "Default", new BMessage(SETTINGS_DEFAULT));
 	fCancel = new BButton(BRect(0, 0, 10, 10), "", "Cancel", new BMessage(DIALOG_CANCEL));

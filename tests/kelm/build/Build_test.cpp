@@ -68,16 +68,16 @@ TEST(BuildCommandText, OnlyALowerCaseCppEndingSelectsGcc)
 	{
 		const char* leaf;
 		bool gcc;
-	} cases[] = {{"main.cpp", true}, {".cpp", true},   {"Main.CPP", false}, {"hello.c", false},
-	             {"Makefile", false}, {"x.java", false}, {"cpp", false},      {"a.cpp.bak", false},
-	             {"", false}};
+	} cases[] = {{"main.cpp", true}, {".cpp", true},       {"Main.CPP", false},
+	             {"hello.c", false}, {"Makefile", false},  {"x.java", false},
+	             {"cpp", false},     {"a.cpp.bak", false}, {"", false}};
 	for (const Case& c : cases)
 		EXPECT_EQ(CompilesWithGcc(c.leaf), c.gcc) << c.leaf;
 }
 
 // Folder names that would change a shell command if they were not quoted.
 const char* const kAwkwardFolders[] = {
-    "plain", "with blank", "it's", "$HOME", "semi;colon", "back`touch injected`tick",
+    "plain",  "with blank",     "it's", "$HOME", "semi;colon", "back`touch injected`tick",
     "amp&er", "a b'c$d;e`f`&g",
 };
 
@@ -115,7 +115,8 @@ protected:
 	{
 		entry_ref ref;
 		bool haveRef = !path.empty() && get_ref_for_path(path.c_str(), &ref) == B_OK;
-		KelmWindow* window = Track(new KelmWindow(DefaultRect, haveRef ? &ref : NULL, 1, &fSettings));
+		KelmWindow* window =
+		    Track(new KelmWindow(DefaultRect, haveRef ? &ref : NULL, 1, &fSettings));
 		inject_activate(window);
 		Idle(window);
 		return window;
@@ -324,8 +325,8 @@ TEST_F(BuildTest, ALineThatFailsEndsTheCommand)
 	// A folder that cannot be entered builds nothing in the working folder.
 	Write(fWork + "/Makefile", "all:\n\t@touch wrong\n");
 	char command[kBuildCommandSize];
-	ASSERT_TRUE(FormatBuildCommand(kMakeCommand, (Home() + "/gone").c_str(), "", command,
-	                               sizeof(command)));
+	ASSERT_TRUE(
+	    FormatBuildCommand(kMakeCommand, (Home() + "/gone").c_str(), "", command, sizeof(command)));
 	EXPECT_NE(RunShellCommand(command), 0);
 	EXPECT_FALSE(Exists(fWork + "/wrong"));
 	EXPECT_EQ(RunShellCommand("exit 3"), 3);

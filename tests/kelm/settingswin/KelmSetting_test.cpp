@@ -199,8 +199,8 @@ TEST_F(SettingsWindowTest, OpensUnchangedShowingTheRecordLaidOutInTwoColumns)
 	EXPECT_TRUE(window->HiddenToolbarBox()->IsEnabled());
 
 	// Right column: four buttons of one size, 5 apart, 10 from the right and bottom edges.
-	BButton* buttons[] = {window->ApplyButton(), window->RevertButton(),
-	                      window->DefaultButtonOf(), window->CancelButton()};
+	BButton* buttons[] = {window->ApplyButton(), window->RevertButton(), window->DefaultButtonOf(),
+	                      window->CancelButton()};
 	const char* labels[] = {"Apply", "Revert", "Default", "Cancel"};
 	BRect first = buttons[0]->Frame();
 	EXPECT_EQ(first.top, 10);
@@ -303,8 +303,8 @@ TEST_F(SettingsWindowTest, LineLengthsWithoutANumberAreRefusedOthersAppliedAsRea
 		bool refused;
 		int32 value;
 	} cases[] = {
-	    {"abc", true, 0},     {"", true, 0},      {"   ", true, 0},       {"-5", false, -5},
-	    {"0", false, 0},      {"80abc", false, 80}, {"  42", false, 42},  {"+7", false, 7},
+	    {"abc", true, 0},         {"", true, 0},        {"   ", true, 0},    {"-5", false, -5},
+	    {"0", false, 0},          {"80abc", false, 80}, {"  42", false, 42}, {"+7", false, 7},
 	    {"99999999999", true, 0}, {"010", false, 10},
 	};
 	KelmSetting* window = Open(Record(80, fOtherFamily.c_str(), 12, false));
@@ -397,9 +397,9 @@ TEST_F(SettingsWindowTest, MissingFieldsLeaveTheirControlsAndAreLogged)
 	EXPECT_EQ(shown.size, "");
 	EXPECT_FALSE(shown.hidden);
 	std::string log = Read(LogPath());
-	for (const char* line : {"KelmSetting constructor\n", "KelmSetting InitByMsg\n",
-	                         "no FontFamily\n", "no FontSize\n",
-	                         "no value for hiding toolbar found\n"})
+	for (const char* line :
+	     {"KelmSetting constructor\n", "KelmSetting InitByMsg\n", "no FontFamily\n",
+	      "no FontSize\n", "no value for hiding toolbar found\n"})
 		EXPECT_NE(log.find(line), std::string::npos) << line;
 	EXPECT_EQ(log.find("no LineLength"), std::string::npos);
 

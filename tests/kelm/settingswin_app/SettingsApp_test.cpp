@@ -1,6 +1,7 @@
 // The settings window with the real application object, one run of the program per test in a
-// child process: Project > Settings opens a window, Apply and Default reach every editor
-// window at once, and the applied record is what the preferences file holds at the end.
+// child process (in a folder of its own: no other application may run in the test process).
+// Project > Settings opens a window, Apply and Default reach every editor window at once, and
+// the applied record is what the preferences file holds at the end.
 #include <thread>
 
 #include <Application.h>
@@ -95,13 +96,13 @@ protected:
 	}
 };
 
-#define CHECK(condition)                                                                          \
-	do {                                                                                          \
-		if (!(condition)) {                                                                       \
-			fprintf(stderr, "%s:%d: %s\n", __FILE__, __LINE__, #condition);                       \
-			app->PostMessage(B_QUIT_REQUESTED);                                                   \
-			return false;                                                                         \
-		}                                                                                         \
+#define CHECK(condition)                                                                           \
+	do {                                                                                           \
+		if (!(condition)) {                                                                        \
+			fprintf(stderr, "%s:%d: %s\n", __FILE__, __LINE__, #condition);                        \
+			app->PostMessage(B_QUIT_REQUESTED);                                                    \
+			return false;                                                                          \
+		}                                                                                          \
 	} while (0)
 
 TEST_F(SettingsAppTest, ApplyAndDefaultReachEveryEditorWindow)
