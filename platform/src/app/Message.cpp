@@ -17,7 +17,16 @@ using BPrivate::MessageField;
 
 namespace {
 
-// Types whose items always have this one size; everything else is up to the caller.
+bool
+IsVariableOnlyType(type_code type)
+{
+	return type == B_STRING_TYPE || type == B_MESSAGE_TYPE || type == B_REF_TYPE;
+}
+
+} // namespace
+
+namespace BPrivate {
+
 size_t
 KnownTypeSize(type_code type)
 {
@@ -49,26 +58,16 @@ KnownTypeSize(type_code type)
 		case B_RECT_TYPE:
 			return 16;
 		case B_MESSENGER_TYPE:
-			return BPrivate::kFlatMessengerSize;
+			return kFlatMessengerSize;
 		default:
 			return 0;
 	}
 }
 
-bool
-IsVariableOnlyType(type_code type)
-{
-	return type == B_STRING_TYPE || type == B_MESSAGE_TYPE || type == B_REF_TYPE;
-}
-
-} // namespace
-
-namespace BPrivate {
-
 status_t
 CheckItem(type_code type, const void* data, size_t size, int depth)
 {
-	size_t known = KnownTypeSize(type);
+	size_t known = BPrivate::KnownTypeSize(type);
 	if (known != 0)
 		return size == known ? B_OK : B_BAD_VALUE;
 	switch (type) {
@@ -449,7 +448,7 @@ BMessage::AddData(const char* name, type_code type, const void* data, ssize_t nu
 		return B_BAD_VALUE;
 	if (type == B_ANY_TYPE)
 		return B_BAD_TYPE;
-	if (KnownTypeSize(type) != 0)
+	if (BPrivate::KnownTypeSize(type) != 0)
 		isFixedSize = true;
 	else if (IsVariableOnlyType(type))
 		isFixedSize = false;

@@ -88,43 +88,6 @@ struct NameKey {
 	}
 };
 
-size_t
-KnownSize(type_code type)
-{
-	switch (type) {
-		case B_INT8_TYPE:
-		case B_UINT8_TYPE:
-		case B_BOOL_TYPE:
-		case B_CHAR_TYPE:
-			return 1;
-		case B_INT16_TYPE:
-		case B_UINT16_TYPE:
-			return 2;
-		case B_INT32_TYPE:
-		case B_UINT32_TYPE:
-		case B_FLOAT_TYPE:
-		case B_RGB_COLOR_TYPE:
-			return 4;
-		case B_INT64_TYPE:
-		case B_UINT64_TYPE:
-		case B_DOUBLE_TYPE:
-		case B_OFF_T_TYPE:
-		case B_TIME_TYPE:
-		case B_SIZE_T_TYPE:
-		case B_SSIZE_T_TYPE:
-		case B_POINT_TYPE:
-			return 8;
-		case B_POINTER_TYPE:
-			return sizeof(void*);
-		case B_RECT_TYPE:
-			return 16;
-		case B_MESSENGER_TYPE:
-			return kFlatMessengerSize;
-		default:
-			return 0;
-	}
-}
-
 bool
 HasItemRules(type_code type)
 {
@@ -218,7 +181,7 @@ ParseFlat(const uint8* data, size_t size, int depth, bool exact, uint32* whatOut
 		field.hash = HashFieldName(field.name, field.nameLength);
 		p += field.nameLength;
 
-		size_t known = KnownSize(field.type);
+		size_t known = KnownTypeSize(field.type);
 		if (known != 0 && (!field.fixedSize || field.itemSize != known))
 			return B_BAD_DATA;
 		if (HasItemRules(field.type) && field.fixedSize)

@@ -23,6 +23,9 @@ const size_t kMaxStreamMessageSize = 64 * 1024 * 1024;
 // Team id, looper token and handler token, little-endian int32 each.
 const size_t kFlatMessengerSize = 12;
 
+// The one size every item of a type has, or 0 where items may differ in size.
+size_t KnownTypeSize(type_code type);
+
 // Checks a flattened message without building it. With exact, size must equal the message's
 // own total size; otherwise the buffer may be longer.
 status_t ValidateFlatMessage(const uint8* data, size_t size, int depth, bool exact);
