@@ -18,6 +18,7 @@
 #include "app/MessageQueueAccess.h"
 #include "app/WindowRegistryHooks.h"
 #include "kernel/ThreadRegistry.h"
+#include "CommandLine.h"
 
 using BPrivate::GetWindowRegistryHooks;
 using BPrivate::LooperAccess;
@@ -28,31 +29,6 @@ BApplication* be_app = NULL;
 BMessenger be_app_messenger;
 
 namespace {
-
-// The process's arguments as the kernel has them, argv[0] included.
-std::vector<std::string>
-CommandLine()
-{
-	std::vector<std::string> args;
-	FILE* file = fopen("/proc/self/cmdline", "r");
-	if (file == NULL)
-		return args;
-	std::string all;
-	char buffer[4096];
-	size_t length;
-	while ((length = fread(buffer, 1, sizeof(buffer), file)) > 0)
-		all.append(buffer, length);
-	fclose(file);
-	size_t start = 0;
-	while (start < all.size()) {
-		size_t end = all.find('\0', start);
-		if (end == std::string::npos)
-			end = all.size();
-		args.push_back(all.substr(start, end - start));
-		start = end + 1;
-	}
-	return args;
-}
 
 bool
 IsApplicationSignature(const char* signature)
@@ -132,7 +108,7 @@ BApplication::Run()
 {
 	thread_id self = BPrivate::CurrentThreadId();
 	BMessage* argv = NULL;
-	std::vector<std::string> args = CommandLine();
+	std::vector<std::string> args = BPrivate::process_command_line();
 	if (args.size() > 1) {
 		argv = new BMessage(B_ARGV_RECEIVED);
 		argv->AddInt32("argc", (int32)args.size());

@@ -1,4 +1,5 @@
 #include "LaunchHandover.h"
+#include "CommandLine.h"
 
 #include <AppDefs.h>
 #include <Application.h>
@@ -206,30 +207,6 @@ PeerCredentials(int fd, struct ucred* credentials)
 		&& length == sizeof(*credentials);
 }
 
-std::vector<std::string>
-CommandLine()
-{
-	std::vector<std::string> args;
-	FILE* file = fopen("/proc/self/cmdline", "re");
-	if (file == NULL)
-		return args;
-	std::string all;
-	char buffer[4096];
-	size_t length;
-	while ((length = fread(buffer, 1, sizeof(buffer), file)) > 0)
-		all.append(buffer, length);
-	fclose(file);
-	size_t start = 0;
-	while (start < all.size()) {
-		size_t end = all.find('\0', start);
-		if (end == std::string::npos)
-			end = all.size();
-		args.push_back(all.substr(start, end - start));
-		start = end + 1;
-	}
-	return args;
-}
-
 } // namespace
 
 // The messages the launcher handed us, read to the end of its socket.
@@ -384,7 +361,7 @@ HandOver(const char* signature, int fd, const std::vector<BMessage>& launcherMes
 			outgoing.push_back(message);
 	}
 	if (outgoing.empty()) {
-		std::vector<std::string> args = CommandLine();
+		std::vector<std::string> args = BPrivate::process_command_line();
 		if (args.size() > 1) {
 			BMessage argv(B_ARGV_RECEIVED);
 			argv.AddInt32("argc", (int32)args.size());
