@@ -20,24 +20,10 @@
 
 #include "interface/WindowPrivate.h"
 #include "kelm/TempHome.h"
+#include "support/LocalNginx.h"
 #include "updater/ReadData.h"
 
 namespace {
-
-std::string
-FindNginx()
-{
-	std::string path = getenv("PATH") != NULL ? getenv("PATH") : "";
-	path += ":/usr/sbin:/usr/local/sbin:/sbin";
-	std::stringstream folders(path);
-	std::string folder;
-	while (std::getline(folders, folder, ':')) {
-		std::string candidate = folder + "/nginx";
-		if (!folder.empty() && access(candidate.c_str(), X_OK) == 0)
-			return candidate;
-	}
-	return "";
-}
 
 class NginxDownloadTest : public TempHome
 {
@@ -45,15 +31,13 @@ protected:
 	static void SetUpTestSuite()
 	{
 		BPrivate::set_display_backend("headless");
-		sBinary = FindNginx();
+		sBinary = LocalNginx::Binary();
 		if (sBinary.empty())
 			return;
-		char pattern[] = "/tmp/kelm-updater-nginx-XXXXXX";
-		ASSERT_NE(mkdtemp(pattern), nullptr);
-		sFolder = pattern;
-		mkdir((sFolder + "/www").c_str(), 0700);
+		sNginx = new LocalNginx;
+		ASSERT_TRUE(sNginx->Prepare("kelm-updater-nginx"));
+		sFolder = sNginx->Folder();
 		mkdir((sFolder + "/www/folder").c_str(), 0700);
-		mkdir((sFolder + "/temp").c_str(), 0700);
 		sBig.assign(3 * 1024 * 1024 + 321, '\0');
 		uint32 seed = 4711;
 		for (char& c : sBig) {
@@ -65,70 +49,26 @@ protected:
 		Write(sFolder + "/www/empty.txt", "");
 		Write(sFolder + "/www/folder/index.html", "<p>index</p>");
 
-		{
-			BNetEndpoint probe;
-			ASSERT_EQ(probe.Bind(BNetAddress("127.0.0.1", 0)), B_OK);
-			sPort = probe.LocalAddr().Port();
-		}
-		std::string temp = sFolder + "/temp";
-		std::ostringstream conf;
-		conf << "master_process off;\nworker_processes 1;\n"
-			 << "pid " << sFolder << "/nginx.pid;\n"
-			 << "error_log " << sFolder << "/error.log;\n"
-			 << "events { worker_connections 64; }\n"
-			 << "http {\n"
-			 << "  access_log " << sFolder << "/access.log;\n"
-			 << "  client_body_temp_path " << temp << "/body;\n"
-			 << "  proxy_temp_path " << temp << "/proxy;\n"
-			 << "  fastcgi_temp_path " << temp << "/fastcgi;\n"
-			 << "  uwsgi_temp_path " << temp << "/uwsgi;\n"
-			 << "  scgi_temp_path " << temp << "/scgi;\n"
-			 << "  types { text/plain txt; text/html html; application/zip zip; }\n"
-			 << "  server {\n"
-			 << "    listen 127.0.0.1:" << sPort << ";\n"
-			 << "    server_name 127.0.0.1;\n"
-			 << "    root " << sFolder << "/www;\n"
-			 << "    location = /updaterdemo { return 302 http://127.0.0.1:" << sPort
-			 << "/updaterdemo.txt; }\n"
-			 << "    location = /permanent { return 301 /upgrade.zip; }\n"
-			 << "  }\n"
-			 << "}\n";
-		Write(sFolder + "/nginx.conf", conf.str());
-
-		sServer = fork();
-		ASSERT_GE(sServer, 0);
-		if (sServer == 0) {
-			prctl(PR_SET_PDEATHSIG, SIGTERM);
-			std::string errorLog = sFolder + "/error.log";
-			std::string confPath = sFolder + "/nginx.conf";
-			execl(sBinary.c_str(), "nginx", "-p", sFolder.c_str(), "-e", errorLog.c_str(), "-c",
-				confPath.c_str(), "-g", "daemon off;", (char*)NULL);
-			_exit(127);
-		}
-		bigtime_t deadline = system_time() + 10000000;
-		while (system_time() < deadline) {
-			int status;
-			if (waitpid(sServer, &status, WNOHANG) == sServer) {
-				sServer = -1;
-				FAIL() << "nginx exited: " << Read(sFolder + "/error.log");
-			}
-			BNetEndpoint client;
-			if (client.Connect("127.0.0.1", sPort) == B_OK)
-				return;
-			snooze(20000);
-		}
-		FAIL() << "nginx did not start: " << Read(sFolder + "/error.log");
+		std::string error;
+		bool started = sNginx->Start("text/plain txt; text/html html; application/zip zip;",
+			[](uint16 port) {
+				return "    server_name 127.0.0.1;\n"
+					   "    location = /updaterdemo { return 302 http://127.0.0.1:"
+					+ std::to_string(port)
+					+ "/updaterdemo.txt; }\n"
+					  "    location = /permanent { return 301 /upgrade.zip; }\n";
+			},
+			&error);
+		sPort = sNginx->Port();
+		sServer = sNginx->Pid();
+		ASSERT_TRUE(started) << error;
 	}
 
 	static void TearDownTestSuite()
 	{
-		if (sServer > 0) {
-			kill(sServer, SIGTERM);
-			waitpid(sServer, NULL, 0);
-			sServer = -1;
-		}
-		if (!sFolder.empty() && system(("rm -rf '" + sFolder + "'").c_str()) != 0)
-			fprintf(stderr, "could not remove %s\n", sFolder.c_str());
+		delete sNginx;
+		sNginx = NULL;
+		sServer = -1;
 	}
 
 	void SetUp() override
@@ -159,6 +99,7 @@ protected:
 	static std::string sBig;
 	static uint16 sPort;
 	static pid_t sServer;
+	static LocalNginx* sNginx;
 };
 
 std::string NginxDownloadTest::sBinary;
@@ -166,6 +107,7 @@ std::string NginxDownloadTest::sFolder;
 std::string NginxDownloadTest::sBig;
 uint16 NginxDownloadTest::sPort = 0;
 pid_t NginxDownloadTest::sServer = -1;
+LocalNginx* NginxDownloadTest::sNginx = NULL;
 
 } // namespace
 

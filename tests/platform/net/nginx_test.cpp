@@ -19,22 +19,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "support/LocalNginx.h"
 
-std::string
-find_nginx()
-{
-	std::string path = getenv("PATH") != NULL ? getenv("PATH") : "";
-	path += ":/usr/sbin:/usr/local/sbin:/sbin";
-	std::stringstream folders(path);
-	std::string folder;
-	while (std::getline(folders, folder, ':')) {
-		std::string candidate = folder + "/nginx";
-		if (!folder.empty() && access(candidate.c_str(), X_OK) == 0)
-			return candidate;
-	}
-	return "";
-}
+namespace {
 
 void
 write_file(const std::string& path, const std::string& contents)
@@ -56,15 +43,13 @@ class NginxTest : public testing::Test {
 protected:
 	static void SetUpTestSuite()
 	{
-		sBinary = find_nginx();
+		sBinary = LocalNginx::Binary();
 		if (sBinary.empty())
 			return;
-		char pattern[] = "/tmp/kelm-nginx-XXXXXX";
-		ASSERT_NE(nullptr, mkdtemp(pattern));
-		sFolder = pattern;
-		mkdir((sFolder + "/www").c_str(), 0700);
+		sNginx = new LocalNginx;
+		ASSERT_TRUE(sNginx->Prepare("kelm-nginx"));
+		sFolder = sNginx->Folder();
 		mkdir((sFolder + "/www/folder").c_str(), 0700);
-		mkdir((sFolder + "/temp").c_str(), 0700);
 
 		std::string big(3 * 1024 * 1024 + 123, '\0');
 		uint32 seed = 99;
@@ -77,75 +62,23 @@ protected:
 		write_file(sFolder + "/www/empty.txt", "");
 		write_file(sFolder + "/www/folder/index.html", "<p>index</p>");
 
-		// A port that was free a moment ago; nginx binds it itself.
-		{
-			BNetEndpoint probe;
-			ASSERT_EQ(B_OK, probe.Bind(BNetAddress("127.0.0.1", 0)));
-			sPort = probe.LocalAddr().Port();
-		}
-		std::string temp = sFolder + "/temp";
-		std::ostringstream conf;
-		conf << "master_process off;\n"
-			 << "worker_processes 1;\n"
-			 << "pid " << sFolder << "/nginx.pid;\n"
-			 << "error_log " << sFolder << "/error.log;\n"
-			 << "events { worker_connections 64; }\n"
-			 << "http {\n"
-			 << "  access_log " << sFolder << "/access.log;\n"
-			 << "  client_body_temp_path " << temp << "/body;\n"
-			 << "  proxy_temp_path " << temp << "/proxy;\n"
-			 << "  fastcgi_temp_path " << temp << "/fastcgi;\n"
-			 << "  uwsgi_temp_path " << temp << "/uwsgi;\n"
-			 << "  scgi_temp_path " << temp << "/scgi;\n"
-			 << "  types { text/plain txt; text/html html; application/octet-stream bin; }\n"
-			 << "  server {\n"
-			 << "    listen 127.0.0.1:" << sPort << ";\n"
-			 << "    root " << sFolder << "/www;\n"
-			 << "    location = /moved { return 302 http://127.0.0.1:" << sPort
-			 << "/hello.txt; }\n"
-			 << "  }\n"
-			 << "}\n";
-		write_file(sFolder + "/nginx.conf", conf.str());
-
-		sServer = fork();
-		ASSERT_GE(sServer, 0);
-		if (sServer == 0) {
-			// Never outlive the tests, even when they crash.
-			prctl(PR_SET_PDEATHSIG, SIGTERM);
-			std::string errorLog = sFolder + "/error.log";
-			std::string confPath = sFolder + "/nginx.conf";
-			execl(sBinary.c_str(), "nginx", "-p", sFolder.c_str(), "-e", errorLog.c_str(), "-c",
-				confPath.c_str(), "-g", "daemon off;", (char*)NULL);
-			_exit(127);
-		}
-		// Ready once it accepts a connection.
-		bigtime_t deadline = system_time() + 10000000;
-		while (system_time() < deadline) {
-			int status;
-			if (waitpid(sServer, &status, WNOHANG) == sServer) {
-				sServer = -1;
-				FAIL() << "nginx exited: " << read_file(sFolder + "/error.log");
-			}
-			BNetEndpoint client;
-			if (client.Connect("127.0.0.1", sPort) == B_OK)
-				return;
-			snooze(20000);
-		}
-		FAIL() << "nginx did not start: " << read_file(sFolder + "/error.log");
+		std::string error;
+		bool started = sNginx->Start("text/plain txt; text/html html; application/octet-stream bin;",
+			[](uint16 port) {
+				return "    location = /moved { return 302 http://127.0.0.1:" + std::to_string(port)
+					+ "/hello.txt; }\n";
+			},
+			&error);
+		sPort = sNginx->Port();
+		sServer = sNginx->Pid();
+		ASSERT_TRUE(started) << error;
 	}
 
 	static void TearDownTestSuite()
 	{
-		if (sServer > 0) {
-			kill(sServer, SIGTERM);
-			waitpid(sServer, NULL, 0);
-			sServer = -1;
-		}
-		if (!sFolder.empty()) {
-			std::string command = "rm -rf '" + sFolder + "'";
-			if (system(command.c_str()) != 0)
-				fprintf(stderr, "could not remove %s\n", sFolder.c_str());
-		}
+		delete sNginx;
+		sNginx = NULL;
+		sServer = -1;
 	}
 
 	void SetUp() override
@@ -214,12 +147,14 @@ protected:
 	static std::string sFolder;
 	static unsigned short sPort;
 	static pid_t sServer;
+	static LocalNginx* sNginx;
 };
 
 std::string NginxTest::sBinary;
 std::string NginxTest::sFolder;
 unsigned short NginxTest::sPort = 0;
 pid_t NginxTest::sServer = -1;
+LocalNginx* NginxTest::sNginx = NULL;
 
 struct GetCase {
 	const char* path;
