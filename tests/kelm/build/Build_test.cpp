@@ -200,7 +200,12 @@ TEST_F(BuildTest, MakeRunsInTheFileFolderWithItsOutputOnStandardOutput)
 		EXPECT_FALSE(Exists(fWork + "/made"));
 		EXPECT_FALSE(Exists(Home() + "/injected"));
 		EXPECT_NE(out.find("made here\n"), std::string::npos) << out;
-		EXPECT_EQ(out.find("\nmake"), std::string::npos) << "Make prints no command text";
+		// make itself may say where it works (it does when run under another make), but the
+		// command text is only logged.
+		char command[kBuildCommandSize];
+		ASSERT_TRUE(FormatBuildCommand(kMakeCommand, folder.c_str(), "notes.txt", command,
+		                               sizeof(command)));
+		EXPECT_EQ(out.find(command), std::string::npos) << "Make prints no command text";
 	}
 }
 
