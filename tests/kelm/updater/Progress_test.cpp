@@ -179,7 +179,9 @@ TEST_F(ProgressTest, SizeTextAndClosingTheWindowCancels)
 		EXPECT_STREQ(window->StatusBar()->TrailingLabel(), c.text);
 		window->Unlock();
 
-		// The user closes it with its close box while the body is still to come.
+		// The user closes it with its close box while the body is still to come; a close box
+		// exists only once the window is on screen.
+		ASSERT_TRUE(wait_for_idle(window));
 		ASSERT_EQ(inject_close(window), B_OK);
 		bigtime_t deadline = system_time() + 5000000;
 		while (CountProgressWindows() > 0 && system_time() < deadline)
