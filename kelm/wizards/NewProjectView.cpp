@@ -7,6 +7,8 @@
 #include <ScrollView.h>
 #include <StringView.h>
 
+#include <vector>
+
 #include "app/Commands.h"
 #include "app/Log.h"
 
@@ -74,4 +76,14 @@ NewProjectView::NewProjectView(BRect frame)
 NewProjectView::~NewProjectView()
 {
 	Log("NewProjectView destructor");
+	// The list does not own its items; they go before the list does.
+	BOutlineListView* list = dynamic_cast<BOutlineListView*>(FindView("project_list"));
+	if (list != NULL) {
+		std::vector<BListItem*> items;
+		for (int32 i = 0; i < list->FullListCountItems(); i++)
+			items.push_back(list->FullListItemAt(i));
+		list->MakeEmpty();
+		for (BListItem* item : items)
+			delete item;
+	}
 }

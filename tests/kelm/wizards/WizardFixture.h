@@ -46,12 +46,22 @@ protected:
 	{
 		Dialog* dialog = new Dialog();
 		fMessengers.push_back(BMessenger(dialog));
+		fOpened.push_back(dialog);
 		dialog->Show();
 		BPrivate::wait_for_idle(dialog);
 		return dialog;
 	}
 
-	static bool Alive(BWindow* window) { return BMessenger(window).IsValid(); }
+	// Whether a dialog opened here still runs; its pointer is only compared, never followed,
+	// since it may be gone.
+	bool Alive(BWindow* window) const
+	{
+		for (size_t i = 0; i < fOpened.size(); i++) {
+			if (fOpened[i] == window)
+				return fMessengers[i].IsValid();
+		}
+		return false;
+	}
 
 	static bool WaitFor(const std::function<bool()>& condition)
 	{
@@ -103,6 +113,7 @@ protected:
 	}
 
 	std::vector<BMessenger> fMessengers;
+	std::vector<BWindow*> fOpened;
 };
 
 #endif // KELM_TESTS_WIZARD_FIXTURE_H
