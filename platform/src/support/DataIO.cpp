@@ -5,6 +5,34 @@
 
 #include <algorithm>
 
+namespace {
+
+// Repeats a transfer until size bytes have moved; a transfer of 0 ends it with shortStatus.
+template <typename Transfer>
+status_t
+transfer_exactly(size_t size, status_t shortStatus, size_t* moved, Transfer transfer)
+{
+	size_t done = 0;
+	status_t status = B_OK;
+	while (done < size) {
+		ssize_t n = transfer(done);
+		if (n < 0) {
+			status = (status_t)n;
+			break;
+		}
+		if (n == 0) {
+			status = shortStatus;
+			break;
+		}
+		done += (size_t)n;
+	}
+	if (moved != NULL)
+		*moved = done;
+	return status;
+}
+
+} // namespace
+
 BDataIO::BDataIO() {}
 
 BDataIO::~BDataIO() {}
@@ -30,45 +58,17 @@ BDataIO::Flush()
 status_t
 BDataIO::ReadExactly(void* buffer, size_t size, size_t* bytesRead)
 {
-	size_t done = 0;
-	status_t status = B_OK;
-	while (done < size) {
-		ssize_t n = Read((char*)buffer + done, size - done);
-		if (n < 0) {
-			status = (status_t)n;
-			break;
-		}
-		if (n == 0) {
-			status = B_PARTIAL_READ;
-			break;
-		}
-		done += (size_t)n;
-	}
-	if (bytesRead != NULL)
-		*bytesRead = done;
-	return status;
+	return transfer_exactly(size, B_PARTIAL_READ, bytesRead, [&](size_t done) {
+		return Read((char*)buffer + done, size - done);
+	});
 }
 
 status_t
 BDataIO::WriteExactly(const void* buffer, size_t size, size_t* bytesWritten)
 {
-	size_t done = 0;
-	status_t status = B_OK;
-	while (done < size) {
-		ssize_t n = Write((const char*)buffer + done, size - done);
-		if (n < 0) {
-			status = (status_t)n;
-			break;
-		}
-		if (n == 0) {
-			status = B_PARTIAL_WRITE;
-			break;
-		}
-		done += (size_t)n;
-	}
-	if (bytesWritten != NULL)
-		*bytesWritten = done;
-	return status;
+	return transfer_exactly(size, B_PARTIAL_WRITE, bytesWritten, [&](size_t done) {
+		return Write((const char*)buffer + done, size - done);
+	});
 }
 
 BPositionIO::BPositionIO() {}
@@ -102,45 +102,17 @@ BPositionIO::Write(const void* buffer, size_t size)
 status_t
 BPositionIO::ReadAtExactly(off_t position, void* buffer, size_t size, size_t* bytesRead)
 {
-	size_t done = 0;
-	status_t status = B_OK;
-	while (done < size) {
-		ssize_t n = ReadAt(position + (off_t)done, (char*)buffer + done, size - done);
-		if (n < 0) {
-			status = (status_t)n;
-			break;
-		}
-		if (n == 0) {
-			status = B_PARTIAL_READ;
-			break;
-		}
-		done += (size_t)n;
-	}
-	if (bytesRead != NULL)
-		*bytesRead = done;
-	return status;
+	return transfer_exactly(size, B_PARTIAL_READ, bytesRead, [&](size_t done) {
+		return ReadAt(position + (off_t)done, (char*)buffer + done, size - done);
+	});
 }
 
 status_t
 BPositionIO::WriteAtExactly(off_t position, const void* buffer, size_t size, size_t* bytesWritten)
 {
-	size_t done = 0;
-	status_t status = B_OK;
-	while (done < size) {
-		ssize_t n = WriteAt(position + (off_t)done, (const char*)buffer + done, size - done);
-		if (n < 0) {
-			status = (status_t)n;
-			break;
-		}
-		if (n == 0) {
-			status = B_PARTIAL_WRITE;
-			break;
-		}
-		done += (size_t)n;
-	}
-	if (bytesWritten != NULL)
-		*bytesWritten = done;
-	return status;
+	return transfer_exactly(size, B_PARTIAL_WRITE, bytesWritten, [&](size_t done) {
+		return WriteAt(position + (off_t)done, (const char*)buffer + done, size - done);
+	});
 }
 
 status_t
