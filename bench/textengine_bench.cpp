@@ -6,6 +6,8 @@
 #include "interface/textview/TextEngine.h"
 #include "interface/textview/UndoStack.h"
 
+#include "ReferenceTexts.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -76,27 +78,6 @@ std::string MakeCText()
 	return text;
 }
 
-std::string MakeLongLineText()
-{
-	std::mt19937 random(2);
-	std::string text;
-	const size_t size = 5 * 1024 * 1024;
-	text.reserve(size + 10001);
-	while (text.size() < size) {
-		std::string line;
-		while (line.size() < 10000) {
-			int length = 2 + random() % 9;
-			for (int i = 0; i < length; i++)
-				line += (char)('a' + random() % 26);
-			line += ' ';
-		}
-		line.resize(10000);
-		text += line;
-		text += '\n';
-	}
-	return text;
-}
-
 // The reference files, written once to /tmp so a load reads them like a view does.
 struct Inputs
 {
@@ -108,17 +89,9 @@ struct Inputs
 	Inputs()
 	{
 		cText = MakeCText();
-		longText = MakeLongLineText();
-		Write(cPath, cText);
-		Write(longPath, longText);
-	}
-	static void Write(const std::string& path, const std::string& text)
-	{
-		FILE* file = fopen(path.c_str(), "wb");
-		if (file == nullptr)
-			return;
-		fwrite(text.data(), 1, text.size(), file);
-		fclose(file);
+		longText = make_long_line_text(2);
+		write_text_file(cPath, cText);
+		write_text_file(longPath, longText);
 	}
 };
 

@@ -11,6 +11,8 @@
 
 #include "interface/WindowPrivate.h"
 
+#include "ReferenceTexts.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -74,36 +76,6 @@ std::string make_c_text()
 	return text;
 }
 
-std::string make_long_line_text()
-{
-	std::mt19937 random(8);
-	std::string text;
-	const size_t size = 5 * 1024 * 1024;
-	text.reserve(size + 10001);
-	while (text.size() < size) {
-		std::string line;
-		while (line.size() < 10000) {
-			int length = 2 + random() % 9;
-			for (int i = 0; i < length; i++)
-				line += (char)('a' + random() % 26);
-			line += ' ';
-		}
-		line.resize(10000);
-		text += line;
-		text += '\n';
-	}
-	return text;
-}
-
-void write_file(const char* path, const std::string& text)
-{
-	FILE* file = fopen(path, "wb");
-	if (file == NULL)
-		return;
-	fwrite(text.data(), 1, text.size(), file);
-	fclose(file);
-}
-
 struct Inputs
 {
 	off_t cSize = 0;
@@ -113,10 +85,10 @@ struct Inputs
 	{
 		std::string c = make_c_text();
 		cSize = c.size();
-		write_file(kCPath, c);
-		std::string longLines = make_long_line_text();
+		write_text_file(kCPath, c);
+		std::string longLines = make_long_line_text(8);
 		longSize = longLines.size();
-		write_file(kLongPath, longLines);
+		write_text_file(kLongPath, longLines);
 	}
 };
 
