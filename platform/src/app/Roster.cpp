@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -165,15 +166,15 @@ IsOwnSignature(const char* signature)
 	return be_app != NULL && strcasecmp(be_app->Signature(), signature) == 0;
 }
 
-// Single-launch applications listening in the private folder, with their process ids.
-std::vector<team_id>
-ListeningTeams()
+// Calls visit with a connected socket for every single-launch application of this user
+// listening in the private folder, until visit returns true. The socket is closed afterwards.
+void
+ForEachListener(const std::function<bool(int fd, pid_t pid)>& visit)
 {
-	std::vector<team_id> teams;
 	std::string folder = BPrivate::launch_socket_folder();
 	DIR* dir = folder.empty() ? NULL : opendir(folder.c_str());
 	if (dir == NULL)
-		return teams;
+		return;
 	while (struct dirent* entry = readdir(dir)) {
 		std::string path = folder + "/" + entry->d_name;
 		struct stat st;
@@ -191,13 +192,25 @@ ListeningTeams()
 		memcpy(address.sun_path, path.c_str(), path.size());
 		struct ucred credentials;
 		socklen_t length = sizeof(credentials);
-		if (connect(fd, (struct sockaddr*)&address, sizeof(address)) == 0
+		bool done = connect(fd, (struct sockaddr*)&address, sizeof(address)) == 0
 			&& getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0
-			&& credentials.uid == geteuid())
-			teams.push_back((team_id)credentials.pid);
+			&& credentials.uid == geteuid() && visit(fd, credentials.pid);
 		close(fd);
+		if (done)
+			break;
 	}
 	closedir(dir);
+}
+
+// Single-launch applications listening in the private folder, with their process ids.
+std::vector<team_id>
+ListeningTeams()
+{
+	std::vector<team_id> teams;
+	ForEachListener([&](int, pid_t pid) {
+		teams.push_back((team_id)pid);
+		return false;
+	});
 	return teams;
 }
 
@@ -768,41 +781,16 @@ BRoster::ActivateApp(team_id team) const
 	}
 	if (!IsRunningProcess(team))
 		return B_BAD_TEAM_ID;
-	std::string folder = BPrivate::launch_socket_folder();
-	DIR* dir = folder.empty() ? NULL : opendir(folder.c_str());
-	if (dir == NULL)
-		return B_ERROR;
 	// Find the socket whose listener is that process.
 	status_t result = B_ERROR;
-	while (struct dirent* entry = readdir(dir)) {
-		std::string path = folder + "/" + entry->d_name;
-		struct stat st;
-		if (lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode))
-			continue;
-		int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-		struct sockaddr_un address;
-		memset(&address, 0, sizeof(address));
-		address.sun_family = AF_UNIX;
-		if (fd < 0 || path.size() >= sizeof(address.sun_path)) {
-			if (fd >= 0)
-				close(fd);
-			continue;
-		}
-		memcpy(address.sun_path, path.c_str(), path.size());
-		struct ucred credentials;
-		socklen_t length = sizeof(credentials);
-		if (connect(fd, (struct sockaddr*)&address, sizeof(address)) == 0
-			&& getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0
-			&& credentials.uid == geteuid() && (team_id)credentials.pid == team) {
-			BMessage activated(B_APP_ACTIVATED);
-			activated.AddBool("active", true);
-			result = BPrivate::send_to_instance(fd, activated);
-			close(fd);
-			break;
-		}
-		close(fd);
-	}
-	closedir(dir);
+	ForEachListener([&](int fd, pid_t pid) {
+		if ((team_id)pid != team)
+			return false;
+		BMessage activated(B_APP_ACTIVATED);
+		activated.AddBool("active", true);
+		result = BPrivate::send_to_instance(fd, activated);
+		return true;
+	});
 	return result;
 }
 
