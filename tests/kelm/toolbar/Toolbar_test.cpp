@@ -266,6 +266,8 @@ TEST_F(ImageButtonTest, NoHoverFrameInAnInactiveWindow)
 	other->Show();
 	inject_activate(other);
 	Idle(other);
+	// The deactivation is a message to this window; let it arrive.
+	Idle(fWindow);
 	ASSERT_TRUE(fWindow->Lock());
 	bool active = fWindow->IsActive();
 	fWindow->Unlock();
