@@ -78,9 +78,8 @@ PostTo(BLooper* looper, BMessage* message, BHandler* handler, BHandler* replyTo)
 		return B_BAD_VALUE;
 	int32 target = -1;
 	if (handler != NULL) {
-		if (HandlerTokens::LooperOf(handler) != looper)
+		if (HandlerTokens::LooperOf(handler, &target) != looper)
 			return B_MISMATCHED_VALUES;
-		target = HandlerAccess::Token(handler);
 	}
 	BMessage* copy = new BMessage(*message);
 	MessagePrivate(copy).SetTargetToken(target);

@@ -27,6 +27,9 @@ std::unordered_map<int32, LooperEntry>* sByToken = new std::unordered_map<int32,
 
 std::shared_mutex sHandlersLock;
 std::unordered_map<int32, BHandler*>* sHandlers = new std::unordered_map<int32, BHandler*>;
+// The same table by pointer, so that a pointer that may be stale is looked up, not followed.
+std::unordered_map<const BHandler*, int32>* sHandlerTokens
+	= new std::unordered_map<const BHandler*, int32>;
 int32 sNextToken = 1;
 
 } // namespace
@@ -118,6 +121,7 @@ HandlerTokens::Register(BHandler* handler)
 	std::unique_lock<std::shared_mutex> guard(sHandlersLock);
 	int32 token = sNextToken++;
 	(*sHandlers)[token] = handler;
+	(*sHandlerTokens)[handler] = token;
 	return token;
 }
 
@@ -125,7 +129,13 @@ void
 HandlerTokens::Unregister(int32 token)
 {
 	std::unique_lock<std::shared_mutex> guard(sHandlersLock);
-	sHandlers->erase(token);
+	auto found = sHandlers->find(token);
+	if (found == sHandlers->end())
+		return;
+	auto byPointer = sHandlerTokens->find(found->second);
+	if (byPointer != sHandlerTokens->end() && byPointer->second == token)
+		sHandlerTokens->erase(byPointer);
+	sHandlers->erase(found);
 }
 
 BHandler*
@@ -139,9 +149,14 @@ HandlerTokens::FindInLooper(int32 token, const BLooper* looper)
 }
 
 BLooper*
-HandlerTokens::LooperOf(const BHandler* handler)
+HandlerTokens::LooperOf(const BHandler* handler, int32* token)
 {
 	std::shared_lock<std::shared_mutex> guard(sHandlersLock);
+	auto found = sHandlerTokens->find(handler);
+	if (found == sHandlerTokens->end())
+		return NULL;
+	if (token != NULL)
+		*token = found->second;
 	return HandlerAccess::Looper(handler);
 }
 

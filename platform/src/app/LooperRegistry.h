@@ -68,8 +68,9 @@ public:
 	static void Unregister(int32 token);
 	// The handler if it exists and belongs to that looper.
 	static BHandler* FindInLooper(int32 token, const BLooper* looper);
-	// A handler's looper, read under the table lock.
-	static BLooper* LooperOf(const BHandler* handler);
+	// A handler's looper (and its token), read under the table lock; NULL for a handler that
+	// does not exist (any more), which is looked up and never read.
+	static BLooper* LooperOf(const BHandler* handler, int32* token = NULL);
 	static void SetLooper(BHandler* handler, BLooper* looper);
 };
 

@@ -85,11 +85,10 @@ BMessenger::SetTo(const BHandler* handler, const BLooper* looper)
 	*this = BMessenger();
 	int32 handlerToken = -1;
 	if (handler != NULL) {
-		BLooper* owner = HandlerTokens::LooperOf(handler);
+		BLooper* owner = HandlerTokens::LooperOf(handler, &handlerToken);
 		if (owner == NULL || (looper != NULL && looper != owner))
 			return B_MISMATCHED_VALUES;
 		looper = owner;
-		handlerToken = HandlerAccess::Token(handler);
 	} else if (looper == NULL) {
 		return B_BAD_VALUE;
 	}
@@ -235,13 +234,14 @@ MessengerPrivate::Make(team_id team, int32 looperToken, int32 handlerToken)
 void
 MessengerPrivate::SetReplyTo(BMessage* prepared, const BHandler* replyTo)
 {
-	BLooper* looper = replyTo != NULL ? HandlerTokens::LooperOf(replyTo) : NULL;
+	int32 handlerToken = -1;
+	BLooper* looper = replyTo != NULL ? HandlerTokens::LooperOf(replyTo, &handlerToken) : NULL;
 	PortRef port = looper != NULL ? LooperRegistry::Find(looper) : PortRef();
 	if (!port) {
 		MessagePrivate(prepared).SetReplyTo(-1, -1, -1);
 		return;
 	}
-	MessagePrivate(prepared).SetReplyTo(getpid(), port->Token(), HandlerAccess::Token(replyTo));
+	MessagePrivate(prepared).SetReplyTo(getpid(), port->Token(), handlerToken);
 }
 
 void

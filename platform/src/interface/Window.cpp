@@ -39,8 +39,7 @@ namespace {
 // Internal messages of a window.
 enum {
 	kMsgFlush = '_FLS',
-	kMsgShow = '_SHW',
-	kMsgIdleProbe = '_IDP'
+	kMsgShow = '_SHW'
 };
 
 const uint32 kInputMessages[] = {B_MOUSE_DOWN, B_MOUSE_UP, B_MOUSE_MOVED, B_KEY_DOWN, B_KEY_UP,
@@ -1151,14 +1150,14 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 			if (DisplayServer* server = DisplayServer::Get())
 				server->ShowWindow(fData->nativeId, true);
 			break;
-		case kMsgIdleProbe: {
+		case BPrivate::kMsgIdleProbe: {
 			// Judged here, while whatever earlier messages posted is still queued.
-			fData->probeBusy = fData->updatePending || IsMessageWaiting()
+			bool busy = fData->updatePending || IsMessageWaiting()
 				|| fData->dirty.CountRects() > 0;
 			_Flush();
-			int32 sem = -1;
-			if (message->FindInt32("sem", &sem) == B_OK)
-				release_sem(sem);
+			BMessage reply(B_REPLY);
+			reply.AddBool("busy", busy);
+			message->SendReply(&reply);
 			break;
 		}
 		case B_PULSE:

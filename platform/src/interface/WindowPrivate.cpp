@@ -8,11 +8,15 @@
 #include <OS.h>
 #include <View.h>
 
+#include "app/LooperRegistry.h"
+#include "app/MessengerPrivate.h"
 #include "app/WindowRegistryHooks.h"
 #include "server/HeadlessBackend.h"
 
 #include <algorithm>
 #include <cstring>
+
+#include <unistd.h>
 
 namespace BPrivate {
 
@@ -95,6 +99,34 @@ window_registry_remove(BWindow* window)
 	std::lock_guard<std::mutex> lock(sWindowsLock);
 	sWindows.erase(std::remove(sWindows.begin(), sWindows.end(), window), sWindows.end());
 }
+
+namespace {
+
+// The test and tool calls below take window pointers that may have gone: a click can close a
+// window on its own thread at any moment. Nothing of a window is read unless the window list
+// still holds it, and only under the list's lock, which ~BWindow takes before it deletes
+// anything.
+template <typename Read>
+bool
+read_live_window(const BWindow* window, Read read)
+{
+	std::lock_guard<std::mutex> lock(sWindowsLock);
+	if (window == NULL || std::find(sWindows.begin(), sWindows.end(), window) == sWindows.end())
+		return false;
+	read(const_cast<BWindow*>(window));
+	return true;
+}
+
+// -1 when the window has gone or is not on screen.
+int32
+live_native_id(const BWindow* window)
+{
+	int32 id = -1;
+	read_live_window(window, [&](BWindow* live) { id = WindowPrivate::NativeId(live); });
+	return id;
+}
+
+} // namespace
 
 // #pragma mark - WindowPrivate
 
@@ -267,12 +299,6 @@ WindowPrivate::ServerMessages(BWindow* window)
 	return window->fData->serverMessages;
 }
 
-bool
-WindowPrivate::IsBusy(BWindow* window)
-{
-	return window->fData->probeBusy;
-}
-
 void
 WindowPrivate::ViewRemoved(BWindow* window, BView* view)
 {
@@ -415,8 +441,10 @@ headless_stack_position(BWindow* window)
 	DisplayServer* server = DisplayServer::Get();
 	if (server == NULL)
 		return -1;
+	int32 id = live_native_id(window);
+	if (id < 0)
+		return -1;
 	std::vector<int32> order = server->Stacking();
-	int32 id = WindowPrivate::NativeId(window);
 	for (size_t i = 0; i < order.size(); i++) {
 		if (order[i] == id)
 			return (int32)i;
@@ -439,11 +467,11 @@ status_t
 inject(BWindow* window, ServerEvent event)
 {
 	DisplayServer* server = DisplayServer::Get();
-	if (server == NULL || window == NULL)
+	if (server == NULL)
 		return B_NO_INIT;
-	int32 id = WindowPrivate::NativeId(window);
+	int32 id = live_native_id(window);
 	if (id < 0)
-		return B_NO_INIT;
+		return B_BAD_VALUE;
 	event.window = id;
 	// Requests made before (creating and showing windows) take effect first.
 	server->Sync();
@@ -501,8 +529,10 @@ inject_mouse_exited(BWindow* window)
 	ServerEvent e;
 	e.type = kEventMouseExited;
 	BPoint where;
-	uint32 buttons;
-	WindowPrivate::GetMouse(window, &where, &buttons);
+	uint32 buttons = 0;
+	if (!read_live_window(
+			window, [&](BWindow* live) { WindowPrivate::GetMouse(live, &where, &buttons); }))
+		return B_BAD_VALUE;
 	e.x = where.x;
 	e.y = where.y;
 	e.buttons = buttons;
@@ -638,48 +668,63 @@ bool
 wait_for_idle(BWindow* window, bigtime_t timeout)
 {
 	DisplayServer* server = DisplayServer::Get();
-	if (server == NULL || window == NULL)
+	if (server == NULL)
 		return false;
+	// From here on the window is named by its token only, and its count of server messages is
+	// read while the window list still holds it.
+	int32 token = -1;
+	read_live_window(window, [&](BWindow* live) {
+		PortRef port = LooperRegistry::Find(live);
+		if (port)
+			token = port->Token();
+	});
+	if (token < 0)
+		return false;
+	BMessenger messenger = MessengerPrivate::Make(getpid(), token, token);
+	auto delivered = [&](uint64* count) {
+		return read_live_window(window, [&](BWindow* live) {
+			if (LooperRegistry::LooperFor(token) == live)
+				*count = WindowPrivate::ServerMessages(live);
+		});
+	};
 	bigtime_t deadline = system_time() + timeout;
-	BMessenger messenger(window);
-	sem_id sem = create_sem(0, "idle probe");
-	bool idle = false;
 	while (system_time() < deadline) {
-		uint64 delivered = WindowPrivate::ServerMessages(window);
+		uint64 before = 0;
+		if (!delivered(&before))
+			return false;
 		// Input already injected reaches the window's queue first.
 		server->Sync();
-		BMessage probe('_IDP');
-		probe.AddInt32("sem", sem);
-		if (messenger.SendMessage(&probe) != B_OK)
-			break;
-		if (acquire_sem_etc(sem, 1, B_RELATIVE_TIMEOUT, deadline - system_time()) != B_OK)
-			break;
-		if (window->LockWithTimeout(deadline - system_time()) != B_OK)
-			break;
-		bool busy = WindowPrivate::IsBusy(window);
-		window->Unlock();
-		if (busy)
+		// A window that quits with the probe queued drops it, and the wait ends at once.
+		BMessage probe(kMsgIdleProbe);
+		BMessage reply;
+		if (messenger.SendMessage(&probe, &reply, B_INFINITE_TIMEOUT, deadline - system_time())
+			!= B_OK)
+			return false;
+		if (reply.GetBool("busy", true))
 			continue;
 		// And the last frame is on screen; what that brought (activation when a window
 		// appears) needs another round.
 		server->Sync();
-		if (WindowPrivate::ServerMessages(window) != delivered)
-			continue;
-		idle = true;
-		break;
+		uint64 after = 0;
+		if (!delivered(&after))
+			return false;
+		if (after == before)
+			return true;
 	}
-	delete_sem(sem);
-	return idle;
+	return false;
 }
 
 status_t
 copy_window_frame(BWindow* window, std::vector<uint8>& pixels, int32* width, int32* height)
 {
 	DisplayServer* server = DisplayServer::Get();
-	if (server == NULL || window == NULL)
+	if (server == NULL)
 		return B_NO_INIT;
+	int32 id = live_native_id(window);
+	if (id < 0)
+		return B_BAD_VALUE;
 	int32 w, h, stride;
-	if (!server->CopyFrame(WindowPrivate::NativeId(window), pixels, w, h, stride))
+	if (!server->CopyFrame(id, pixels, w, h, stride))
 		return B_ERROR;
 	if (width)
 		*width = w;
@@ -692,18 +737,20 @@ uint64
 presented_frames(BWindow* window)
 {
 	DisplayServer* server = DisplayServer::Get();
-	if (server == NULL || window == NULL)
+	int32 id = live_native_id(window);
+	if (server == NULL || id < 0)
 		return 0;
-	return server->PresentedFrames(WindowPrivate::NativeId(window));
+	return server->PresentedFrames(id);
 }
 
 bool
 wait_for_present(BWindow* window, uint64 after, bigtime_t timeout)
 {
 	DisplayServer* server = DisplayServer::Get();
-	if (server == NULL || window == NULL)
+	int32 id = live_native_id(window);
+	if (server == NULL || id < 0)
 		return false;
-	return server->WaitForPresent(WindowPrivate::NativeId(window), after, timeout);
+	return server->WaitForPresent(id, after, timeout);
 }
 
 status_t

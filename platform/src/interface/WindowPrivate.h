@@ -82,8 +82,6 @@ public:
 	// During a MouseDown, the first look at the queued pointer state sees the press itself
 	// (screen coordinates), even if its release is queued already.
 	static bool TakeMouseDownState(BWindow* window, BPoint* screenWhere, uint32* buttons);
-	// The last idle probe found an update or messages still to come.
-	static bool IsBusy(BWindow* window);
 	static uint64 ServerMessages(BWindow* window);
 };
 
@@ -97,7 +95,11 @@ void set_app_cursor(const void* cursor);
 void set_display_backend(const char* name);
 bool is_headless();
 
-// Test and tool calls. All but save_window_png need the headless backend for input.
+// Asks a window whether it has anything left to do; answered with "busy".
+const uint32 kMsgIdleProbe = '_IDP';
+
+// Test and tool calls. All but save_window_png need the headless backend for input. A window
+// that has gone (or goes meanwhile) makes them fail; it is never touched.
 status_t save_window_png(BWindow* window, const char* path);
 // Waits until the window has handled everything sent to it and its frame is presented.
 bool wait_for_idle(BWindow* window, bigtime_t timeout = 5000000);
@@ -160,7 +162,6 @@ struct BWindow::Data {
 	BRegion touched;   // drawn, not yet handed to the server
 	bool updatePending = false;
 	bool flushPending = false;
-	bool probeBusy = false; // what the last idle probe found
 	std::atomic<uint64> serverMessages{0}; // posted by the sink so far
 	bool inUpdate = false;
 	BRegion updateRegion; // while an update runs

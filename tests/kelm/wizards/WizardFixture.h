@@ -53,24 +53,27 @@ protected:
 	}
 
 	// Whether a dialog opened here still runs; its pointer is only compared, never followed,
-	// since it may be gone.
+	// since it may be gone. A new dialog may get the address of one closed before it, so the
+	// latest dialog opened at that address answers.
 	bool Alive(BWindow* window) const
 	{
-		for (size_t i = 0; i < fOpened.size(); i++) {
+		for (size_t i = fOpened.size(); i-- > 0;) {
 			if (fOpened[i] == window)
 				return fMessengers[i].IsValid();
 		}
 		return false;
 	}
 
+	// Polls until the condition holds; the bound only keeps a broken case from hanging.
 	static bool WaitFor(const std::function<bool()>& condition)
 	{
-		for (int i = 0; i < 300; i++) {
-			if (condition())
-				return true;
-			snooze(10000);
+		bigtime_t deadline = system_time() + 30000000;
+		while (!condition()) {
+			if (system_time() > deadline)
+				return false;
+			snooze(5000);
 		}
-		return false;
+		return true;
 	}
 
 	// The centre of a view in its window's coordinates.

@@ -71,7 +71,7 @@ public:
 	DialogRun(BPrintJob* job, bool page);
 	~DialogRun();
 	BPrivate::PrintDialog* Dialog() const { return fDialog; }
-	// Waits for the call to return (a few seconds at most); its status, or 1 if it did not.
+	// Waits for the call to return (half a minute at most); its status, or 1 if it did not.
 	status_t Finish();
 
 private:

@@ -186,7 +186,9 @@ DialogRun::DialogRun(BPrintJob* job, bool page)
 		fResult = page ? job->ConfigPage() : job->ConfigJob();
 		fDone = true;
 	});
-	for (int i = 0; i < 1000 && !fDone; i++) {
+	// Bounds that only keep a broken case from hanging: a busy machine can be slow.
+	bigtime_t deadline = system_time() + 30000000;
+	while (!fDone && system_time() < deadline) {
 		BPrivate::PrintDialog* dialog = BPrivate::PrintDialog::Current();
 		if (dialog != NULL && dialog != before && !dialog->IsHidden() &&
 		    BPrivate::wait_for_idle(dialog, 200000)) {
@@ -209,8 +211,9 @@ DialogRun::~DialogRun()
 
 status_t DialogRun::Finish()
 {
-	for (int i = 0; i < 500 && !fDone; i++)
-		snooze(10000);
+	bigtime_t deadline = system_time() + 30000000;
+	while (!fDone && system_time() < deadline)
+		snooze(5000);
 	if (!fDone)
 		return 1;
 	fThread.join();
