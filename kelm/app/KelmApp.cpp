@@ -15,6 +15,7 @@
 #include "editor/KelmWindow.h"
 #include "settings/KelmSetting.h"
 #include "settings/SettingsStore.h"
+#include "updater/DoUpgrade.h"
 #include "wizards/NewClassWnd.h"
 #include "wizards/NewProjectWin.h"
 
@@ -96,6 +97,11 @@ void KelmApp::MessageReceived(BMessage* message)
 		case PROJECT_SETTINGS:
 			// Each command opens another one; the window keeps its own copies of the records.
 			new KelmSetting(DefaultRect, &fSettings, &fDefaultSettings);
+			break;
+
+		case HELP_CHECK_UPDATE:
+			// Blocks this loop until the check ends; the editor windows run on.
+			DoUpgrade("1000", UpdateUrl().c_str());
 			break;
 
 		case SETTINGS_CHANGED:
