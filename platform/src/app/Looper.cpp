@@ -67,8 +67,11 @@ BLooper::~BLooper()
 namespace {
 
 // Posting must work on a pointer that may be stale, so it never calls a member of looper.
+// Without a handler the message goes to the looper's preferred handler, unless `toLooper`
+// names the looper itself (the forms of PostMessage() that take no handler at all).
 status_t
-PostTo(BLooper* looper, BMessage* message, BHandler* handler, BHandler* replyTo)
+PostTo(BLooper* looper, BMessage* message, BHandler* handler, BHandler* replyTo,
+	bool toLooper = false)
 {
 	// Nothing of the looper is touched before the registry says it exists.
 	PortRef port = LooperRegistry::Find(looper);
@@ -76,7 +79,7 @@ PostTo(BLooper* looper, BMessage* message, BHandler* handler, BHandler* replyTo)
 		return B_BAD_PORT_ID;
 	if (message == NULL)
 		return B_BAD_VALUE;
-	int32 target = -1;
+	int32 target = toLooper ? port->Token() : -1;
 	if (handler != NULL) {
 		if (HandlerTokens::LooperOf(handler, &target) != looper)
 			return B_MISMATCHED_VALUES;
@@ -93,13 +96,13 @@ status_t
 BLooper::PostMessage(uint32 command)
 {
 	BMessage message(command);
-	return PostTo(this, &message, NULL, NULL);
+	return PostTo(this, &message, NULL, NULL, true);
 }
 
 status_t
 BLooper::PostMessage(BMessage* message)
 {
-	return PostTo(this, message, NULL, NULL);
+	return PostTo(this, message, NULL, NULL, true);
 }
 
 status_t

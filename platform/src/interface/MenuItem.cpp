@@ -148,7 +148,7 @@ BMenuItem::Invoke(BMessage* message)
 	if (Messenger().IsValid())
 		return BInvoker::Invoke(&copy);
 	if (BWindow* window = _DefaultTarget())
-		return window->PostMessage(&copy);
+		return window->PostMessage(&copy, NULL);
 	if (be_app)
 		return be_app->PostMessage(&copy);
 	return B_BAD_PORT_ID;

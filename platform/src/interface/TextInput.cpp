@@ -15,7 +15,7 @@ namespace BPrivate {
 TextInput::TextInput(BRect frame, BTextControl* owner)
 	: BTextView(frame, "_input_", BRect(2, 0, 10000, 10), B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP,
 		  B_WILL_DRAW | B_NAVIGABLE),
-	  fOwner(owner), fChanged(false), fQuiet(false)
+	  fOwner(owner), fChanged(false), fEdited(false), fLosingFocus(false), fQuiet(false)
 {
 	SetWordWrap(false);
 	SetStylable(false);
@@ -61,7 +61,7 @@ TextInput::InsertText(const char* text, int32 length, int32 offset, const text_r
 	}
 	BTextView::InsertText(clean.data(), (int32)clean.size(), offset, runs);
 	if (!fQuiet)
-		fChanged = true;
+		fChanged = fEdited = true;
 }
 
 void
@@ -69,7 +69,7 @@ TextInput::DeleteText(int32 fromOffset, int32 toOffset)
 {
 	BTextView::DeleteText(fromOffset, toOffset);
 	if (!fQuiet)
-		fChanged = true;
+		fChanged = fEdited = true;
 }
 
 void
@@ -89,6 +89,17 @@ TextInput::SetTextQuietly(const char* text)
 	SetText(text);
 	fQuiet = false;
 	fChanged = false;
+	fEdited = false;
+}
+
+void
+TextInput::Enter()
+{
+	_ReportEdit();
+	fEdited = false;
+	SelectAll();
+	if (fOwner)
+		fOwner->_Entered();
 }
 
 void
@@ -101,8 +112,7 @@ TextInput::KeyDown(const char* bytes, int32 numBytes)
 	if (numBytes == 1) {
 		switch (bytes[0]) {
 			case B_ENTER:
-				if (fOwner)
-					fOwner->_Entered();
+				Enter();
 				return;
 			case B_TAB:
 			case B_ESCAPE:
@@ -158,12 +168,26 @@ TextInput::MouseUp(BPoint where)
 void
 TextInput::MakeFocus(bool focus)
 {
-	if (focus == IsFocus())
+	if (focus == IsFocus() || fLosingFocus)
 		return;
-	BTextView::MakeFocus(focus);
+	if (!focus) {
+		// The focus leaving after an edit finishes it, as Enter does.
+		fLosingFocus = true;
+		_ReportEdit();
+		bool edited = fEdited;
+		fEdited = false;
+		BTextView::MakeFocus(false);
+		fLosingFocus = false;
+		if (edited && fOwner)
+			fOwner->_Entered();
+		if (fOwner)
+			fOwner->Invalidate();
+		return;
+	}
+	BTextView::MakeFocus(true);
+	fEdited = false;
 	// Tabbing in selects everything, as in every text field.
-	if (focus)
-		SelectAll();
+	SelectAll();
 	if (fOwner)
 		fOwner->Invalidate();
 }

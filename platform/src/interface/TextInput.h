@@ -1,5 +1,6 @@
-// The one-line text view inside BTextControl: Enter invokes the control, Tab moves on, line
-// breaks become spaces, and each edit is reported to the control once.
+// The one-line text view inside BTextControl: Enter invokes the control, and so does the focus
+// leaving after an edit; Tab moves on, line breaks become spaces, and each edit is reported to
+// the control once.
 #ifndef _BPRIVATE_TEXT_INPUT_H
 #define _BPRIVATE_TEXT_INPUT_H
 
@@ -23,6 +24,8 @@ public:
 
 	// Replaces the text without reporting an edit.
 	void SetTextQuietly(const char* text);
+	// Enter: the control is invoked and the whole text selected.
+	void Enter();
 	void UpdateTextRect();
 
 protected:
@@ -35,6 +38,8 @@ private:
 
 	BTextControl* fOwner;
 	bool fChanged;
+	bool fEdited; // changed since it took the focus or since Enter
+	bool fLosingFocus;
 	bool fQuiet;
 };
 

@@ -6,6 +6,8 @@
 #include <Application.h>
 #include <Message.h>
 #include <OS.h>
+#include <TextControl.h>
+#include <TextView.h>
 #include <View.h>
 #include <Entry.h>
 
@@ -15,6 +17,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <unistd.h>
@@ -1195,8 +1198,20 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 			if (message->FindInt32("width", &width) != B_OK
 				|| message->FindInt32("height", &height) != B_OK)
 				break;
-			// A size the window has not taken yet came from the user.
-			_Resized((float)width, (float)height);
+			// A size the window has not taken yet came from the user. The size limits bound
+			// it even where the window manager ignored them: the window goes back inside.
+			float w = (float)width, h = (float)height;
+			float limitedW = std::max(fData->minWidth, std::min(fData->maxWidth, w));
+			float limitedH = std::max(fData->minHeight, std::min(fData->maxHeight, h));
+			if (fData->flags & (B_NOT_RESIZABLE | B_NOT_H_RESIZABLE))
+				limitedW = fData->frame.Width();
+			if (fData->flags & (B_NOT_RESIZABLE | B_NOT_V_RESIZABLE))
+				limitedH = fData->frame.Height();
+			_Resized(limitedW, limitedH);
+			if ((limitedW != w || limitedH != h) && fData->nativeId >= 0) {
+				if (DisplayServer* server = DisplayServer::Get())
+					server->ResizeWindow(fData->nativeId, pixels(limitedW), pixels(limitedH));
+			}
 			BPoint size(fData->frame.Width(), fData->frame.Height());
 			if (size != fData->lastNotifiedSize) {
 				fData->lastNotifiedSize = size;
@@ -1324,15 +1339,33 @@ BWindow::_KeyDown(BMessage* message)
 	const char* bytes = NULL;
 	message->FindString("bytes", &bytes);
 	if (bytes && bytes[0] == B_ENTER && bytes[1] == 0 && fData->defaultButton
-		&& BPrivate::InterfaceHooks::defaultButton
-		&& BPrivate::InterfaceHooks::defaultButton(this, fData->defaultButton, message))
-		return;
+		&& BPrivate::InterfaceHooks::defaultButton) {
+		// A text field in focus takes its Enter first (its control is invoked), then the
+		// default button is clicked.
+		BTextControl* field = fData->focus
+			? dynamic_cast<BTextControl*>(fData->focus->fParent) : NULL;
+		bool inField = field && static_cast<BView*>(field->TextView()) == fData->focus;
+		if (inField)
+			_KeyToView(fData->focus, message, true);
+		if (BPrivate::InterfaceHooks::defaultButton(this, fData->defaultButton, message))
+			return;
+		if (inField)
+			return;
+	}
 	if (bytes && bytes[0] == B_ESCAPE && bytes[1] == 0 && (fData->flags & B_CLOSE_ON_ESCAPE)) {
 		PostMessage(B_QUIT_REQUESTED, this);
 		return;
 	}
-	if (fData->focus)
+	if (fData->focus) {
 		_KeyToView(fData->focus, message, true);
+		return;
+	}
+	// Without a focus view Tab still enters the window's navigation.
+	int32 modifiers = 0;
+	message->FindInt32("modifiers", &modifiers);
+	if (bytes && bytes[0] == B_TAB && bytes[1] == 0
+		&& !(modifiers & (B_COMMAND_KEY | B_CONTROL_KEY | B_OPTION_KEY)))
+		WindowPrivate::Navigate(this, NULL, (modifiers & B_SHIFT_KEY) != 0);
 }
 
 void

@@ -230,7 +230,7 @@ FilePanelWindow::_BuildViews()
 
 	float fieldTop = buttonTop - 34;
 	fNameField = new BTextControl(BRect(10, fieldTop, bounds.right - 10, fieldTop + 24),
-		save ? "name" : "location", save ? "Name:" : "Location:", "", new BMessage(kMsgDefault),
+		save ? "name" : "location", save ? "Name:" : "Location:", "", NULL,
 		B_FOLLOW_LEFT_RIGHT | B_FOLLOW_BOTTOM);
 	fNameField->SetDivider(save ? 48 : 66);
 	fNameField->SetModificationMessage(new BMessage(kMsgNameChanged));

@@ -26,8 +26,8 @@ NewFolderWindow::NewFolderWindow(BRect panelFrame, const char* proposed, BMessen
 	back->SetViewColor(ControlLook::Panel());
 	AddChild(back);
 	back->AddChild(new BStringView(BRect(12, 10, 347, 28), "prompt", "Name of the new folder:"));
-	fName = new BTextControl(BRect(12, 34, 347, 58), "name", NULL, proposed,
-		new BMessage(kMsgCreate));
+	// Enter reaches the default button; the field itself sends nothing.
+	fName = new BTextControl(BRect(12, 34, 347, 58), "name", NULL, proposed, NULL);
 	fName->SetDivider(0);
 	fName->SetModificationMessage(new BMessage(kMsgEdited));
 	back->AddChild(fName);

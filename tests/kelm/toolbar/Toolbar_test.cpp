@@ -342,3 +342,42 @@ TEST_F(ToolbarTest, ClickCountsOnlyWhenReleasedOverTheButton)
 }
 
 } // namespace
+
+TEST_F(ToolbarTest, CommandSWithTheToolbarInFocusReachesTheWindowOnce)
+{
+	// The toolbar hands the commands it gets to its window; with the focus on the toolbar a
+	// shortcut reaches it first and must not come back to it.
+	BMessage settings;
+	DefaultSettings(&settings);
+	KelmWindow* window = Track(new KelmWindow(DefaultRect, NULL, 1, &settings));
+	inject_activate(window);
+	Idle(window);
+	inject_text(window, "edited");
+	Idle(window);
+	ASSERT_TRUE(window->Lock());
+	KelmToolBar* toolbar = window->ToolBarView();
+	BPoint inGap = window->ConvertFromScreen(toolbar->ConvertToScreen(BPoint(112, 17)));
+	window->Unlock();
+	inject_mouse_moved(window, inGap);
+	inject_mouse_down(window, inGap);
+	inject_mouse_up(window, inGap);
+	Idle(window);
+	ASSERT_TRUE(window->Lock());
+	EXPECT_TRUE(toolbar->IsFocus());
+	window->Unlock();
+
+	inject_key_down(window, "s", 0, B_COMMAND_KEY);
+	inject_key_up(window, "s", 0, B_COMMAND_KEY);
+	// The window settles (a command circling between toolbar and window never would), and
+	// the untitled text's save panel opens.
+	Idle(window);
+	Idle(window);
+	auto savePanel = [] {
+		for (int32 i = 0; BWindow* other = be_app->WindowAt(i); i++) {
+			if (strcmp(other->Title(), "Save File") == 0)
+				return other;
+		}
+		return (BWindow*)NULL;
+	};
+	EXPECT_TRUE(WaitFor([&] { return savePanel() != NULL; }));
+}

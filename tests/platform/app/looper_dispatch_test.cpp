@@ -86,17 +86,25 @@ TEST(LooperDispatch, PreferredHandlerAndHandlerChecks)
 
 	EXPECT_EQ(B_MISMATCHED_VALUES, looper->PostMessage('strn', &stranger));
 	EXPECT_EQ(B_BAD_VALUE, looper->PostMessage((BMessage*)NULL));
-	ASSERT_EQ(B_OK, looper->PostMessage('pref'));
+	// An explicit NULL handler means the preferred handler; the forms without a handler
+	// mean the looper itself.
+	ASSERT_EQ(B_OK, looper->PostMessage('pref', NULL));
+	BMessage toPreferredHandler('prf2');
+	ASSERT_EQ(B_OK, looper->PostMessage(&toPreferredHandler, NULL));
+	ASSERT_EQ(B_OK, looper->PostMessage('loop'));
+	BMessage toItself('lop2');
+	ASSERT_EQ(B_OK, looper->PostMessage(&toItself));
 	// A messenger without a handler also means the preferred handler.
 	BMessenger toPreferred(NULL, looper);
 	ASSERT_EQ(B_OK, toPreferred.SendMessage('msgr'));
 	BMessenger toLooper(looper);
 	ASSERT_EQ(B_OK, toLooper.SendMessage('self'));
-	ASSERT_TRUE(log.WaitFor(3));
+	ASSERT_TRUE(log.WaitFor(6));
 	std::vector<Delivery> entries = log.Entries();
-	EXPECT_EQ("preferred handler", entries[0].handler);
-	EXPECT_EQ("preferred handler", entries[1].handler);
-	EXPECT_EQ("preferred", entries[2].handler);
+	const char* expected[] = {"preferred handler", "preferred handler", "preferred", "preferred",
+		"preferred handler", "preferred"};
+	for (int i = 0; i < 6; i++)
+		EXPECT_EQ(expected[i], entries[i].handler) << "message " << i;
 
 	QuitLooper(looper);
 	delete preferred;
