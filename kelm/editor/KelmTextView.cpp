@@ -6,6 +6,7 @@
 #include <string.h>
 #include <time.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include <Message.h>
 #include <OS.h>
 #include <PopUpMenu.h>
+#include <PrintJob.h>
 #include <StringView.h>
 #include <Window.h>
 
@@ -25,6 +27,7 @@
 #include "editor/CommentHeader.h"
 #include "editor/KelmSearch.h"
 #include "editor/KelmWindow.h"
+#include "editor/PageSlices.h"
 #include "editor/TextSearch.h"
 #include "toolbar/KelmToolBar.h"
 
@@ -192,11 +195,13 @@ void KelmTextView::MessageReceived(BMessage* message)
 
 		case FILE_PRINT:
 			Log("Print");
+			Print(Window() != NULL ? Window()->Title() : "");
 			break;
 
 		case FILE_PAGE_SETUP:
 			Log("PageSetup");
 			printf("PageSetup\n");
+			PageSetup(Window() != NULL ? Window()->Title() : "");
 			break;
 
 		case SETTINGS_CHANGED:
@@ -257,6 +262,76 @@ void KelmTextView::MessageReceived(BMessage* message)
 			BTextView::MessageReceived(message);
 			break;
 	}
+}
+
+// #pragma mark - printing
+
+status_t KelmTextView::PageSetup(const char* jobName)
+{
+	BPrintJob job(jobName);
+	if (PrintSettings != NULL)
+		job.SetSettings(new BMessage(*PrintSettings));
+	status_t status = job.ConfigPage();
+	if (status != B_OK)
+		return status;
+	delete PrintSettings;
+	PrintSettings = job.Settings();
+	return B_OK;
+}
+
+void KelmTextView::Print(const char* jobName)
+{
+	printf("KelmTextView Print\n");
+	BPrintJob job(jobName);
+	if (PrintSettings == NULL && PageSetup(jobName) != B_OK)
+		return;
+	job.SetSettings(new BMessage(*PrintSettings));
+	if (job.ConfigJob() != B_OK)
+		return;
+	delete PrintSettings;
+	PrintSettings = job.Settings();
+
+	BRect printable = job.PrintableRect();
+	BRect text = TextRect();
+	printable.PrintToStream();
+	float pageHeight = printable.bottom - printable.top;
+	float lineHeight = LineHeight(0);
+	int32 lines = lineHeight > 0 ? (int32)(pageHeight / lineHeight) : 0;
+	printf("Lines=%li\n", (long)lines);
+	printf("\n");
+	printable.bottom = printable.top + lines * lineHeight;
+	printable.PrintToStream();
+	text.PrintToStream();
+
+	// The lines as the view lays them out, each settled before it is measured, so a page
+	// ends on a whole line whatever their heights; a page lower than a line gets one line.
+	std::vector<PageSlice> slices =
+	    CutPages(pageHeight, [this, &text](int32 index, float* top, float* bottom) {
+		    if (index >= CountLines())
+			    return false;
+		    *bottom = text.top + TextHeight(0, index);
+		    *top = *bottom - LineHeight(index);
+		    return true;
+	    });
+	int32 pages = (int32)slices.size();
+	int32 first = job.FirstPage();
+	int32 last = std::min(job.LastPage(), pages);
+	printf("Pages=%li\n", (long)pages);
+	printf("\n");
+
+	job.BeginJob();
+	for (int32 page = first; page <= last; page++) {
+		if (!job.CanContinue())
+			break;
+		const PageSlice& slice = slices[page - 1];
+		// Pixel rows top to bottom - 1: the next page's first line stays off this one.
+		BRect rect(0, slice.top, printable.right - printable.left, slice.bottom - 1);
+		job.DrawView(this, rect, BPoint(0, 0));
+		job.SpoolPage();
+	}
+	status_t status = job.CommitJob();
+	if (status != B_OK)
+		printf("Print \"%s\": %s, not OK\n", jobName, strerror(status));
 }
 
 // #pragma mark - find and replace

@@ -1,6 +1,6 @@
 // The editable text of an editor window: loads its file, applies the editor settings, tells
-// its window of the first change after a load or save, keeps the status line up to date and
-// offers a context menu on the secondary button.
+// its window of the first change after a load or save, keeps the status line up to date,
+// offers a context menu on the secondary button and prints itself.
 #ifndef KELM_KELM_TEXT_VIEW_H
 #define KELM_KELM_TEXT_VIEW_H
 
@@ -24,6 +24,11 @@ public:
 
 	void AdjustView(BMessage* settings);
 	void LoadFile(entry_ref* ref);
+
+	// Printing: the page setup dialog (B_OK when confirmed), and the whole text on pages of
+	// whole lines; both keep the dialogs' settings for this view only.
+	status_t PageSetup(const char* jobName);
+	void Print(const char* jobName);
 
 	void TextSaved() { Saved = true; }
 	bool TextChanged() { return !Saved; }

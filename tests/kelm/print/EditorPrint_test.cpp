@@ -1,0 +1,291 @@
+// Printing from an editor window to a CUPS server of the test's own with a cups-pdf queue:
+// the dialogs a Print shows, the pages that come out, their whole lines and ranges, and the
+// settings each window keeps.
+#include <Bitmap.h>
+#include <CheckBox.h>
+#include <Entry.h>
+#include <MenuField.h>
+#include <MenuItem.h>
+#include <Messenger.h>
+#include <PrintJob.h>
+#include <TranslationUtils.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "app/Commands.h"
+#include "app/Globals.h"
+#include "editor/KelmTextView.h"
+#include "editor/KelmWindow.h"
+#include "kelm/EditorFixture.h"
+#include "platform/print/PrintTest.h"
+#include "print/PrintDialog.h"
+#include "settings/SettingsStore.h"
+#include "support/LocalCups.h"
+
+using namespace BPrivate;
+
+namespace {
+
+// A4 with the dialogs' default margins of half an inch, near enough for choosing a text
+// length; the queue's own A4 may differ by a fraction of a point.
+const float kA4PageHeight = 841.89f - 72;
+
+// The printable rectangle Print traced first, before it lowered it to whole lines.
+BRect traced_printable(const std::string& trace)
+{
+	BRect rect(0, 0, -1, -1);
+	size_t at = trace.find("KelmTextView Print\n");
+	if (at != std::string::npos)
+		at = trace.find("BRect(", at);
+	if (at != std::string::npos)
+		sscanf(trace.c_str() + at, "BRect(l:%f, t:%f, r:%f, b:%f)", &rect.left, &rect.top,
+		       &rect.right, &rect.bottom);
+	return rect;
+}
+
+std::string numbered_lines(int32 count)
+{
+	std::string text;
+	for (int32 i = 1; i <= count; i++)
+		text += "Line " + std::to_string(i) + "\n";
+	return text;
+}
+
+// The lines pdftotext finds on a page, without blank ones and surrounding spaces.
+std::vector<std::string> page_lines(const std::string& pdf, int page)
+{
+	std::vector<std::string> lines;
+	std::istringstream in(pdf_text(pdf, page));
+	std::string line;
+	while (std::getline(in, line)) {
+		size_t start = line.find_first_not_of(" \t\f");
+		if (start == std::string::npos)
+			continue;
+		size_t end = line.find_last_not_of(" \t\f");
+		lines.push_back(line.substr(start, end - start + 1));
+	}
+	return lines;
+}
+
+class EditorPrintTest : public EditorTest
+{
+protected:
+	void SetUp() override
+	{
+		EditorTest::SetUp();
+		std::string missing = LocalCups::Missing();
+		if (!missing.empty())
+			GTEST_SKIP() << "needs " << missing;
+		std::string error;
+		ASSERT_TRUE(fCups.Start(&error)) << error;
+		DefaultSettings(&fSettings);
+	}
+
+	void TearDown() override
+	{
+		EditorTest::TearDown();
+		fCups.Stop();
+	}
+
+	KelmWindow* Open(const std::string& name, const std::string& text)
+	{
+		std::string path = Path(name);
+		Write(path, text);
+		entry_ref ref;
+		EXPECT_EQ(get_ref_for_path(path.c_str(), &ref), B_OK);
+		KelmWindow* window = Track(new KelmWindow(DefaultRect, &ref, 1, &fSettings));
+		inject_activate(window);
+		Idle(window);
+		return window;
+	}
+
+	// The view's own line height: the pages are cut from it.
+	static float LineHeightOf(KelmWindow* window)
+	{
+		EXPECT_TRUE(window->Lock());
+		float height = window->TextViewOf()->LineHeight(0);
+		window->Unlock();
+		return height;
+	}
+
+	// The print dialog on screen once it has this title and is ready for input.
+	static PrintDialog* WaitForDialog(const char* title)
+	{
+		PrintDialog* found = NULL;
+		EditorTest::WaitFor(
+		    [&] {
+			    PrintDialog* dialog = PrintDialog::Current();
+			    if (dialog == NULL)
+				    return false;
+			    BMessenger messenger(dialog);
+			    if (!messenger.LockTarget())
+				    return false;
+			    bool ready = strcmp(dialog->Title(), title) == 0 && !dialog->IsHidden();
+			    dialog->Unlock();
+			    if (ready && wait_for_idle(dialog, 200000))
+				    found = dialog;
+			    return found != NULL;
+		    },
+		    1000);
+		return found;
+	}
+
+	// Clicks one of the dialog's buttons and waits for the dialog to go.
+	static void Close(PrintDialog* dialog, const char* button)
+	{
+		BMessenger messenger(dialog);
+		click_view(dialog, button);
+		EXPECT_TRUE(WaitFor([&] { return !messenger.IsValid(); }, 1000)) << button;
+	}
+
+	// Posts a command to the window and answers the dialogs it shows in turn, each with its
+	// title and the button to click after `fill` (when given) has set it up. Returns what the
+	// window printed on standard output meanwhile.
+	struct Answer
+	{
+		const char* title;
+		const char* button;
+		std::function<void(PrintDialog*)> fill;
+	};
+	std::string Run(KelmWindow* window, uint32 what, const std::vector<Answer>& answers)
+	{
+		fflush(stdout);
+		testing::internal::CaptureStdout();
+		window->PostMessage(what);
+		for (const Answer& answer : answers) {
+			PrintDialog* dialog = WaitForDialog(answer.title);
+			EXPECT_NE(dialog, nullptr) << "no \"" << answer.title << "\" dialog";
+			if (dialog == NULL)
+				break;
+			if (answer.fill)
+				answer.fill(dialog);
+			Close(dialog, answer.button);
+		}
+		// The command has run to its end once the window takes messages again.
+		Idle(window);
+		fflush(stdout);
+		return testing::internal::GetCapturedStdout();
+	}
+
+	static std::function<void(PrintDialog*)> Paper(const char* paper, const char* orientation)
+	{
+		return [=](PrintDialog* dialog) {
+			EXPECT_TRUE(choose_item(dialog, "paper", paper)) << paper;
+			EXPECT_TRUE(choose_item(dialog, "orientation", orientation)) << orientation;
+		};
+	}
+
+	static std::function<void(PrintDialog*)> Range(int32 first, int32 last)
+	{
+		return [=](PrintDialog* dialog) {
+			ASSERT_TRUE(dialog->Lock());
+			BCheckBox* all = dynamic_cast<BCheckBox*>(dialog->FindView("all_pages"));
+			bool on = all != NULL && all->Value() == B_CONTROL_ON;
+			dialog->Unlock();
+			ASSERT_NE(all, nullptr);
+			if (on)
+				click_view(dialog, "all_pages");
+			set_field(dialog, "first_page", std::to_string(first).c_str());
+			set_field(dialog, "last_page", std::to_string(last).c_str());
+		};
+	}
+
+	static std::string MarkedItem(PrintDialog* dialog, const char* field)
+	{
+		EXPECT_TRUE(dialog->Lock());
+		BMenuField* menu = dynamic_cast<BMenuField*>(dialog->FindView(field));
+		BMenuItem* item = menu != NULL ? menu->Menu()->FindMarked() : NULL;
+		std::string label = item != NULL ? item->Label() : "";
+		dialog->Unlock();
+		return label;
+	}
+
+	// Nothing more comes out: the server has no job left and no further PDF.
+	void ExpectNoMorePdfs(size_t made)
+	{
+		EXPECT_TRUE(WaitFor([&] { return fCups.PendingJobs().empty(); }, 3000))
+		    << fCups.PendingJobs();
+		EXPECT_EQ(fCups.Pdfs().size(), made);
+	}
+
+	LocalCups fCups;
+	BMessage fSettings;
+};
+
+} // namespace
+
+TEST_F(EditorPrintTest, ATextOfThreePagesPrintsThreePagesOfWholeLines)
+{
+	KelmWindow* probe = Open("probe.cpp", "x\n");
+	float lineHeight = LineHeightOf(probe);
+	ASSERT_GT(lineHeight, 0);
+	// Two full pages and a half one.
+	int32 count = (int32)(kA4PageHeight / lineHeight) * 5 / 2;
+	KelmWindow* window = Open("three.cpp", numbered_lines(count));
+
+	std::string pictures = std::string(KELM_BUILD_DIR) + "/editor-print-";
+	std::string trace =
+	    Run(window, FILE_PRINT,
+	        {{"Page Setup", "ok",
+	          [&](PrintDialog* dialog) {
+		          Paper("A4", "Portrait")(dialog);
+		          save_window_png(dialog, (pictures + "page-setup.png").c_str());
+	          }},
+	         {"Print", "ok", [&](PrintDialog* dialog) {
+		          EXPECT_EQ(MarkedItem(dialog, "printer"), fCups.Queue() + " (default)");
+		          save_window_png(dialog, (pictures + "print.png").c_str());
+	          }}});
+	BRect printable = traced_printable(trace);
+	ASSERT_TRUE(printable.IsValid()) << trace;
+	EXPECT_NEAR(printable.Height(), kA4PageHeight, 1);
+	int32 perPage = (int32)(printable.Height() / lineHeight);
+	EXPECT_NE(trace.find("Lines=" + std::to_string(perPage) + "\n\n"), std::string::npos) << trace;
+	EXPECT_NE(trace.find("Pages=3\n\n"), std::string::npos) << trace;
+
+	std::string pdf = fCups.WaitForPdf(1);
+	ASSERT_FALSE(pdf.empty()) << "no PDF; see " << fCups.ErrorLog();
+	PdfInfo info;
+	ASSERT_TRUE(read_pdf_info(pdf, &info));
+	EXPECT_EQ(info.pages, 3);
+	EXPECT_NEAR(info.width, 595.28, 1.5);
+	EXPECT_NEAR(info.height, 841.89, 1.5);
+	// The job's name is the window's title.
+	EXPECT_NE(pdf.find("three"), std::string::npos) << pdf;
+
+	// Each page holds its whole lines and no part of the next page's first line.
+	for (int page = 1; page <= 3; page++) {
+		std::vector<std::string> lines = page_lines(pdf, page);
+		int32 first = (page - 1) * perPage + 1;
+		int32 last = std::min(page * perPage, count);
+		ASSERT_FALSE(lines.empty()) << "page " << page;
+		EXPECT_EQ(lines.front(), "Line " + std::to_string(first)) << "page " << page;
+		EXPECT_EQ(lines.back(), "Line " + std::to_string(last)) << "page " << page;
+		EXPECT_EQ((int32)lines.size(), last - first + 1) << "page " << page;
+	}
+	// Below page 1's last line the paper stays white: nothing of line perPage + 1 shows.
+	std::string png = pictures + "page";
+	std::string output;
+	ASSERT_EQ(
+	    run_tool({"pdftoppm", "-r", "72", "-f", "1", "-l", "1", "-png", "-singlefile", pdf, png},
+	             &output),
+	    0)
+	    << output;
+	BBitmap* bitmap = BTranslationUtils::GetBitmap((png + ".png").c_str());
+	ASSERT_NE(bitmap, nullptr);
+	int32 bottom = (int32)ceilf(printable.top + perPage * lineHeight) + 1;
+	auto inked = [bitmap, &printable](int32 top, int32 bottom) {
+		int32 count = 0;
+		for (int32 y = top; y < bottom; y++) {
+			for (int32 x = (int32)printable.left; x < (int32)printable.right; x++) {
+				const uint8* pixel =
+				    (const uint8*)bitmap->Bits() + y * bitmap->BytesPerRow() + x * 4;
+				count += pixel[0] < 200 || pixel[1] < 200 || pixel[2] < 200;
+			}
+		}
+		return count;
+	};
+	EXPECT_GT(inked((int32)printable.top, bottom), 0) << "page 1 has no text";
+	EXPECT_EQ(inked(bottom, (int32)printable.bottom), 0) << "ink below page 1's last line";
+	delete bitmap;
+}
