@@ -272,6 +272,7 @@ private:
 	void _MoveFrame(float dx, float dy, float dw, float dh);
 	void _ParentResized(float dx, float dy);
 	BPoint _WindowOffset() const; // view coordinates (0, 0) in window coordinates
+	void _WindowOffset(double* x, double* y) const; // the same, exact
 	BRect _VisibleInWindow() const;
 	bool _MouseFromQueue(BPoint* where, uint32* buttons);
 	// Sets up the painter for drawing now; false when the view cannot draw.

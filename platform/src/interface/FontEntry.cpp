@@ -488,8 +488,10 @@ FontEntry::_Init(const char* family, const char* style, float size)
 			total += item->glyphs->glyphs[g].geometry.width;
 		}
 	}
-	PangoRectangle logical;
-	pango_layout_line_get_extents(line, nullptr, &logical);
+	PangoRectangle ink, logical;
+	pango_layout_line_get_extents(line, &ink, &logical);
+	fInkAbove = std::max(0.0f, -ink.y / (float)PANGO_SCALE);
+	fInkBelow = std::max(0.0f, (ink.y + ink.height) / (float)PANGO_SCALE);
 	int sum = 0;
 	for (int i = 0; i < 95; i++)
 		sum += advance[i];
@@ -506,6 +508,13 @@ FontEntry::GetHeight(font_height* height) const
 {
 	if (height != nullptr)
 		*height = fHeight;
+}
+
+void
+FontEntry::GetInkExtent(float* above, float* below) const
+{
+	*above = fInkAbove;
+	*below = fInkBelow;
 }
 
 float

@@ -49,6 +49,8 @@ public:
 	bool IsFixed() const { return fFixed; }
 	uint16 Face() const { return fFace; }
 	void GetHeight(font_height* height) const;
+	// How far the ink of printable ASCII, as drawn, reaches above and below the baseline.
+	void GetInkExtent(float* above, float* below) const;
 
 	float StringWidth(const char* string, int32 length) const;
 	// The width from shaping the whole run (what StringWidth falls back to).
@@ -71,6 +73,8 @@ private:
 	bool fFixed = false;
 	uint16 fFace = 0;
 	font_height fHeight = {0, 0, 0};
+	float fInkAbove = 0;
+	float fInkBelow = 0;
 	// Advances of printable ASCII; negative when a character must go through Pango.
 	float fAdvance[128];
 };

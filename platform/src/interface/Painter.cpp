@@ -74,7 +74,8 @@ Painter::Painter()
 	fCairo(nullptr),
 	fWidth(0),
 	fHeight(0),
-	fOffset(0, 0),
+	fOffsetX(0),
+	fOffsetY(0),
 	fClipAll(true),
 	fClipDirty(true),
 	fState(&fDefaultState),
@@ -253,13 +254,13 @@ Painter::_Scale() const
 double
 Painter::_X(float x) const
 {
-	return fOffset.x + fState->origin.x + x * _Scale();
+	return fOffsetX + fState->origin.x + x * _Scale();
 }
 
 double
 Painter::_Y(float y) const
 {
-	return fOffset.y + fState->origin.y + y * _Scale();
+	return fOffsetY + fState->origin.y + y * _Scale();
 }
 
 Painter::DeviceBox

@@ -89,8 +89,14 @@ public:
 
 	// Where the view's coordinate (0, 0) lands on the target (its frame's left top in
 	// the window minus its scrolling offset).
-	void SetOffset(BPoint offset) { fOffset = offset; }
-	BPoint Offset() const { return fOffset; }
+	void SetOffset(BPoint offset) { SetOffset(offset.x, offset.y); }
+	// Exact where a float would not be: a view scrolled far down a long text.
+	void SetOffset(double x, double y)
+	{
+		fOffsetX = x;
+		fOffsetY = y;
+	}
+	BPoint Offset() const { return BPoint((float)fOffsetX, (float)fOffsetY); }
 	// Target pixels that may be touched (the update region and the view's visible
 	// part, in target coordinates); NULL allows the whole target.
 	void SetClipping(const BRegion* region);
@@ -206,7 +212,8 @@ private:
 	cairo_t* fCairo;
 	int32 fWidth;
 	int32 fHeight;
-	BPoint fOffset;
+	double fOffsetX;
+	double fOffsetY;
 	BRegion fClipping;
 	bool fClipAll;
 	bool fClipDirty;

@@ -69,12 +69,17 @@ uint32 BTextView::Data::FontIndex(const BFont& font)
 	font_style style;
 	font.GetFamilyAndStyle(&family, &style);
 	slot.small = FontEntry::Get(family, style, std::max(5.0f, font.Size() * 0.6f));
+	// Whole rows above and below the baseline, each rounded up on its own (their sum
+	// rounded would give a row of descent to the next line), and never less than the ink of
+	// the tallest and deepest glyphs as they are drawn.
 	font_height height;
 	slot.entry->GetHeight(&height);
-	slot.ascent = ceilf(height.ascent);
-	slot.height = ceilf(height.ascent + height.descent + height.leading);
-	if (slot.height < 1)
-		slot.height = 1;
+	float inkAbove, inkBelow;
+	slot.entry->GetInkExtent(&inkAbove, &inkBelow);
+	float ascent = ceilf(std::max(height.ascent, inkAbove) - 0.01f);
+	float descent = ceilf(std::max(height.descent, inkBelow) - 0.01f);
+	slot.ascent = std::max(ascent, 1.0f);
+	slot.height = slot.ascent + std::max(descent, 0.0f) + roundf(height.leading);
 	slot.hexWidth = ceilf(slot.small->StringWidth("FF", 2)) + 4;
 	fonts.push_back(slot);
 	return (uint32)fonts.size() - 1;
@@ -240,12 +245,15 @@ void BTextView::Data::InvalidateLines(int32 firstVisual, int32 lastVisual)
 		return;
 	BRect bounds = view->Bounds();
 	WrapIndex& wrap = engine.Wrap();
-	float top = LineTop(firstVisual);
-	float bottom = LineTop(lastVisual) + wrap.VisualLineHeight(lastVisual) - 1;
+	double top = LineTop(firstVisual);
+	double bottom = LineTop(lastVisual) + wrap.VisualLineHeight(lastVisual) - 1;
 	if (bottom < bounds.top || top > bounds.bottom)
 		return;
-	view->Invalidate(BRect(bounds.left, std::max(top, bounds.top), bounds.right,
-	                       std::min(bottom, bounds.bottom)));
+	// Far down, view coordinates are floats a pixel or two apart: take in what rounding
+	// may leave out (Draw redraws the whole lines that the rectangle touches).
+	float slack = rounding_slack(bottom);
+	view->Invalidate(BRect(bounds.left, (float)std::max(top - slack, (double)bounds.top),
+	                       bounds.right, (float)std::min(bottom + slack, (double)bounds.bottom)));
 }
 
 void BTextView::Data::InvalidateRange(int32 from, int32 to)
@@ -259,9 +267,10 @@ void BTextView::Data::InvalidateFrom(int32 visual)
 	if (view->Window() == NULL)
 		return;
 	BRect bounds = view->Bounds();
-	float top = std::max(LineTop(visual), bounds.top);
+	double top = LineTop(visual);
+	top = std::max(top - rounding_slack(top), (double)bounds.top);
 	if (top <= bounds.bottom)
-		view->Invalidate(BRect(bounds.left, top, bounds.right, bounds.bottom));
+		view->Invalidate(BRect(bounds.left, (float)top, bounds.right, bounds.bottom));
 }
 
 void BTextView::Data::TextChanged()
@@ -272,7 +281,7 @@ void BTextView::Data::TextChanged()
 float BTextView::Data::MaxScrollY()
 {
 	float visible = view->Bounds().Height() + 1;
-	return std::max(0.0f, textRect.top + engine.Wrap().TextHeight() - visible);
+	return (float)std::max(0.0, TextBottom() - visible);
 }
 
 float BTextView::Data::MaxScrollX()
@@ -292,7 +301,7 @@ void BTextView::Data::UpdateScrollBars()
 	BRect bounds = view->Bounds();
 	if (BScrollBar* bar = scroll->ScrollBar(B_VERTICAL)) {
 		float visible = bounds.Height() + 1;
-		float total = textRect.top + engine.Wrap().TextHeight();
+		float total = (float)TextBottom();
 		float max = MaxScrollY();
 		float proportion = total > 0 ? std::min(1.0f, visible / total) : 1.0f;
 		float line = engine.Wrap().DefaultLineHeight();
@@ -731,7 +740,8 @@ BPoint BTextView::PointAt(int32 offset, float* height) const
 {
 	Data& d = *fData;
 	offset = std::min(std::max(offset, (int32)0), d.engine.Length());
-	float x, y, h;
+	float x, h;
+	double y;
 	WrapIndex& wrap = d.engine.Wrap();
 	wrap.PointAt(offset, &x, &y, &h);
 	if (height != NULL)
@@ -744,7 +754,7 @@ int32 BTextView::OffsetAt(BPoint point) const
 {
 	Data& d = *fData;
 	WrapIndex& wrap = d.engine.Wrap();
-	float y = point.y - d.textRect.top;
+	double y = (double)point.y - d.textRect.top;
 	if (y < 0)
 		return 0;
 	if (y >= wrap.TextHeight()) {
@@ -834,8 +844,8 @@ float BTextView::TextHeight(int32 startLine, int32 endLine) const
 	int32 last = wrap.CountVisualLines() - 1;
 	startLine = std::min(std::max(startLine, (int32)0), last);
 	endLine = std::min(std::max(endLine, startLine), last);
-	return wrap.VisualLineTop(endLine) + wrap.VisualLineHeight(endLine) -
-	       wrap.VisualLineTop(startLine);
+	return (float)(wrap.VisualLineTop(endLine) + wrap.VisualLineHeight(endLine) -
+	               wrap.VisualLineTop(startLine));
 }
 
 void BTextView::GetTextRegion(int32 startOffset, int32 endOffset, BRegion* region) const
@@ -861,7 +871,7 @@ void BTextView::GetTextRegion(int32 startOffset, int32 endOffset, BRegion* regio
 		float x0 = left + wrap.XAt(from);
 		float x1 = to < wrap.VisualLineEnd(visual) || visual == last ? left + wrap.XAt(to)
 		                                                             : d.textRect.right;
-		float top = d.LineTop(visual);
+		float top = (float)d.LineTop(visual);
 		region->Include(
 		    BRect(x0, top, std::max(x0, x1 - 1), top + wrap.VisualLineHeight(visual) - 1));
 	}
@@ -1230,7 +1240,7 @@ BRect BTextView::TextRect() const
 {
 	Data& d = *fData;
 	BRect rect = d.textRect;
-	rect.bottom = std::max(rect.bottom, rect.top + d.engine.Wrap().TextHeight());
+	rect.bottom = std::max(rect.bottom, (float)d.TextBottom());
 	return rect;
 }
 

@@ -10,6 +10,7 @@
 #include "interface/textview/UndoStack.h"
 
 #include <ctype.h>
+#include <math.h>
 #include <string>
 #include <vector>
 
@@ -43,13 +44,22 @@ inline int32 text_char_length(const uint8* s, int32 avail)
 	return n;
 }
 
+// How far a view coordinate near y may be from y once stored in a float (0 while floats
+// still hold every whole pixel).
+inline float rounding_slack(double y)
+{
+	float f = (float)fabs(y);
+	float ulp = nextafterf(f, INFINITY) - f;
+	return ulp < 1 ? 0 : 3 * ulp;
+}
+
 struct TextFontSlot
 {
 	BFont font;
 	FontEntry* entry;
 	FontEntry* small; // the hex codes of bytes shown boxed
-	float ascent;
-	float height; // of a line in this font, whole pixels
+	float ascent;     // rows from a line's top down to its baseline row, included
+	float height;     // of a line in this font, whole pixels: every glyph row inside
 	float hexWidth;
 };
 
@@ -118,8 +128,9 @@ struct BTextView::Data
 	float Measure(const char* bytes, int32 length, int32 offset) const;
 	void ApplyLayoutSettings();
 
-	// Geometry of visual lines in view coordinates.
-	float LineTop(int32 visual) { return textRect.top + engine.Wrap().VisualLineTop(visual); }
+	// Geometry of visual lines in view coordinates, in doubles (see WrapIndex).
+	double LineTop(int32 visual) { return textRect.top + engine.Wrap().VisualLineTop(visual); }
+	double TextBottom() { return textRect.top + engine.Wrap().TextHeight(); }
 	float AlignOffset(int32 visual);
 	float LineAscent(int32 visual);
 	float HardLineHeight(int32 line);
@@ -132,7 +143,7 @@ struct BTextView::Data
 		int32 firstVisual;
 		int32 visualCount;
 		int32 lineCount;
-		float textHeight;
+		double textHeight;
 	};
 	Damage BeginEdit(int32 offset);
 	void EndEdit(const Damage& damage, int32 lastLine);

@@ -82,8 +82,12 @@ void BTextView::Draw(BRect updateRect)
 	const TextBuffer& text = d.engine.Buffer();
 	const StyleRuns& styles = d.engine.Styles();
 
-	float top = std::max(updateRect.top - d.textRect.top, 0.0f);
-	float bottom = updateRect.bottom - d.textRect.top;
+	// Far down a long text the rectangle's floats may be a pixel or two off: widen it.
+	double slack = rounding_slack(updateRect.bottom);
+	double updateTop = updateRect.top - slack;
+	double updateBottom = updateRect.bottom + slack;
+	double top = std::max(updateTop - d.textRect.top, 0.0);
+	double bottom = updateBottom - d.textRect.top;
 	if (bottom < 0)
 		return;
 	// Laying out the lines may change where they are: settle the screen first.
@@ -93,13 +97,18 @@ void BTextView::Draw(BRect updateRect)
 	int32 last = wrap.VisualLineAtY(bottom);
 	int32 total = wrap.CountVisualLines();
 
+	// Lines are drawn relative to base, the scrolled-to float itself, so that every
+	// coordinate handed on stays small and exact however far down the text goes.
+	double base = Bounds().top;
+	PushState();
+	BPoint origin = Origin();
+	SetOrigin(origin.x, origin.y + (float)base);
+
 	// A printed page shows the text only: no caret, no selection.
 	bool printing = IsPrinting();
 	bool focused = IsFocus() && d.active && !printing;
 	bool showSelection = d.selectable && d.selStart != d.selEnd && !printing;
 	BRect bounds = Bounds();
-	BFont current;
-	GetFont(&current);
 	uint32 currentFont = UINT32_MAX;
 	std::string scratch;
 
@@ -110,9 +119,10 @@ void BTextView::Draw(BRect updateRect)
 		bool hardEnd = end > start && text.ByteAt(end - 1) == '\n';
 		if (hardEnd)
 			contentEnd--;
-		float lineTop = d.LineTop(visual);
-		if (lineTop > updateRect.bottom)
+		double exactTop = d.LineTop(visual);
+		if (exactTop > updateBottom)
 			break;
+		float lineTop = (float)(exactTop - base);
 		float lineHeight = wrap.VisualLineHeight(visual);
 		float left = d.textRect.left + d.AlignOffset(visual);
 
@@ -127,6 +137,7 @@ void BTextView::Draw(BRect updateRect)
 			}
 		}
 
+		// The baseline row is the last of the ascent; the descent fills the rows below it.
 		float baseline = lineTop + d.LineAscent(visual) - 1;
 		float x = 0;
 		int32 p = start;
@@ -167,15 +178,16 @@ void BTextView::Draw(BRect updateRect)
 
 	// The caret: a line as high as its text line, where typing goes.
 	if (focused && d.editable && d.caretOn && d.selStart == d.selEnd) {
-		float height = 0;
-		BPoint point = PointAt(d.selStart, &height);
-		if (point.y <= updateRect.bottom && point.y + height >= updateRect.top) {
+		int32 visual = wrap.VisualLineAt(d.selStart);
+		double caretTop = d.LineTop(visual);
+		float height = wrap.VisualLineHeight(visual);
+		if (caretTop <= updateBottom && caretTop + height >= updateTop) {
 			const RunStyle& style = d.typing;
 			SetHighColor(style.red, style.green, style.blue, 255);
-			float x = floorf(point.x);
-			StrokeLine(BPoint(x, point.y), BPoint(x, point.y + height - 1));
+			float x = floorf(d.textRect.left + d.AlignOffset(visual) + wrap.XAt(d.selStart));
+			float y = (float)(caretTop - base);
+			StrokeLine(BPoint(x, y), BPoint(x, y + height - 1));
 		}
 	}
-	if (currentFont != UINT32_MAX)
-		SetFont(&current);
+	PopState();
 }

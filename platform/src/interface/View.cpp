@@ -448,23 +448,38 @@ BView::Frame() const
 BPoint
 BView::_WindowOffset() const
 {
-	BPoint offset(0, 0);
-	for (const BView* view = this; view; view = view->fParent)
-		offset += view->fFrame.LeftTop() - view->fScroll;
-	return offset;
+	double x, y;
+	_WindowOffset(&x, &y);
+	return BPoint((float)x, (float)y);
+}
+
+void
+BView::_WindowOffset(double* x, double* y) const
+{
+	*x = 0;
+	*y = 0;
+	for (const BView* view = this; view; view = view->fParent) {
+		*x += (double)view->fFrame.left - view->fScroll.x;
+		*y += (double)view->fFrame.top - view->fScroll.y;
+	}
 }
 
 BRect
 BView::_VisibleInWindow() const
 {
 	// The view's rectangle in window coordinates, cut by every ancestor.
-	BRect visible = Bounds();
-	visible.OffsetBy(_WindowOffset());
-	for (const BView* view = fParent; view; view = view->fParent) {
-		BRect bounds = view->Bounds();
-		bounds.OffsetBy(view->_WindowOffset());
-		visible = visible & bounds;
-	}
+	// From the frames, in doubles: bounds scrolled far down are floats a pixel off.
+	auto inWindow = [](const BView* view) {
+		double x, y;
+		view->_WindowOffset(&x, &y);
+		x += view->fScroll.x;
+		y += view->fScroll.y;
+		return BRect((float)x, (float)y, (float)(x + view->fFrame.Width()),
+			(float)(y + view->fFrame.Height()));
+	};
+	BRect visible = inWindow(this);
+	for (const BView* view = fParent; view; view = view->fParent)
+		visible = visible & inWindow(view);
 	return visible;
 }
 

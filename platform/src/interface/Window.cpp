@@ -930,8 +930,13 @@ BWindow::_DrawTree(BView* view, const BRegion& region)
 				-view->_WindowOffset().y);
 			BPrivate::ViewState& state = view->fState->Current();
 			state.viewColor = view->fViewColor;
-			if (view->fViewColor != B_TRANSPARENT_COLOR)
-				painter->FillViewColor(updateRect);
+			// Filled where the update is, not through view coordinates that may be floats
+			// a pixel off far down a long text.
+			if (view->fViewColor != B_TRANSPARENT_COLOR) {
+				rgb_color color = view->fViewColor;
+				color.alpha = 255;
+				painter->FillTargetRect(clip, color);
+			}
 			if (view->fFlags & B_WILL_DRAW)
 				view->Draw(updateRect);
 		}

@@ -240,6 +240,8 @@ WindowPrivate::PainterFor(BWindow* window, BView* view)
 		return painter;
 
 	BPoint offset = view->_WindowOffset();
+	double exactX, exactY;
+	view->_WindowOffset(&exactX, &exactY);
 	BRegion clip;
 	if (!view->IsHidden(NULL)) {
 		BRect visible = view->_VisibleInWindow();
@@ -269,7 +271,7 @@ WindowPrivate::PainterFor(BWindow* window, BView* view)
 		user.OffsetBy((int32)offset.x, (int32)offset.y);
 		clip.IntersectWith(&user);
 	}
-	painter->SetOffset(offset);
+	painter->SetOffset(exactX, exactY);
 	painter->SetClipping(&clip);
 	data->painterView = view;
 	data->painterGeneration = data->clipGeneration;

@@ -111,7 +111,7 @@ TEST(WrapIndexTest, OffsetsPointsAndHeights)
 	EXPECT_EQ(12, wrap.OffsetAt(2, 999));
 
 	float x;
-	float y;
+	double y;
 	float height;
 	wrap.PointAt(7, &x, &y, &height);
 	EXPECT_EQ(20, x);

@@ -447,11 +447,11 @@ status_t WrapIndex::Removed(int32 from, int32 to, int32 removedLines)
 	return _Relayout(line, from, from - to);
 }
 
-float WrapIndex::TextHeight() const
+double WrapIndex::TextHeight() const
 {
 	if (!fY)
-		return fVisual.Total() * fDefaultHeight;
-	return fY->Total() / kUnitsPerPixel;
+		return fVisual.Total() * (double)fDefaultHeight;
+	return fY->Total() / (double)kUnitsPerPixel;
 }
 
 int32 WrapIndex::HardLineOf(int32 visualLine) const
@@ -543,17 +543,17 @@ int32 WrapIndex::VisualLineEnd(int32 visualLine)
 	return fLines.OffsetOf(line) + (*breaks)[index];
 }
 
-float WrapIndex::VisualLineTop(int32 visualLine)
+double WrapIndex::VisualLineTop(int32 visualLine)
 {
 	if (visualLine <= 0)
 		return 0;
 	if (visualLine >= fVisual.Total())
 		return TextHeight();
 	if (!fY)
-		return visualLine * fDefaultHeight;
+		return visualLine * (double)fDefaultHeight;
 	int32 line = fVisual.Find(visualLine);
 	int64 units = fY->Start(line) + (visualLine - fVisual.Start(line)) * _UnitsPerVisualLine(line);
-	return units / kUnitsPerPixel;
+	return units / (double)kUnitsPerPixel;
 }
 
 float WrapIndex::VisualLineHeight(int32 visualLine)
@@ -563,13 +563,13 @@ float WrapIndex::VisualLineHeight(int32 visualLine)
 	return _UnitsPerVisualLine(HardLineOf(visualLine)) / kUnitsPerPixel;
 }
 
-int32 WrapIndex::VisualLineAtY(float y)
+int32 WrapIndex::VisualLineAtY(double y)
 {
 	if (y <= 0)
 		return 0;
 	int32 last = fVisual.Total() - 1;
 	if (!fY)
-		return std::min((int32)(y / fDefaultHeight), last);
+		return (int32)std::min(floor(y / fDefaultHeight), (double)last);
 	int64 units = (int64)(y * kUnitsPerPixel);
 	int32 line = fY->Find(units);
 	int64 index = (units - fY->Start(line)) / _UnitsPerVisualLine(line);
@@ -643,7 +643,7 @@ int32 WrapIndex::OffsetAt(int32 visualLine, float x)
 	return limit;
 }
 
-void WrapIndex::PointAt(int32 offset, float* x, float* y, float* height)
+void WrapIndex::PointAt(int32 offset, float* x, double* y, float* height)
 {
 	int32 visual = VisualLineAt(offset);
 	if (x != nullptr)
@@ -654,7 +654,7 @@ void WrapIndex::PointAt(int32 offset, float* x, float* y, float* height)
 		*height = VisualLineHeight(visual);
 }
 
-int32 WrapIndex::OffsetAtPoint(float x, float y)
+int32 WrapIndex::OffsetAtPoint(float x, double y)
 {
 	// The line under y may change while the lines around it are laid out: settle it first.
 	int32 visual = VisualLineAtY(y);

@@ -70,7 +70,9 @@ public:
 	// The visual line count, exact when IsExact(); never walks the text.
 	int32 CountVisualLines() const { return fVisual.Total(); }
 	bool IsExact() const { return fUnmeasured == 0; }
-	float TextHeight() const;
+	// Heights and y positions are doubles: a 32-bit float cannot tell neighbouring pixel
+	// rows apart past 2^24, a few hundred thousand lines down.
+	double TextHeight() const;
 
 	int32 HardLineOf(int32 visualLine) const;
 	// First visual line of a hard line, and its count; lays the line out.
@@ -82,17 +84,17 @@ public:
 	int32 VisualLineStart(int32 visualLine);
 	// Where the next visual line starts (the hard line's '\n' included).
 	int32 VisualLineEnd(int32 visualLine);
-	float VisualLineTop(int32 visualLine);
+	double VisualLineTop(int32 visualLine);
 	float VisualLineHeight(int32 visualLine);
-	int32 VisualLineAtY(float y);
+	int32 VisualLineAtY(double y);
 	// x of the caret at offset, from the left of its visual line.
 	float XAt(int32 offset);
 	// The caret offset nearest x on the visual line.
 	int32 OffsetAt(int32 visualLine, float x);
 
 	// Top-left of the caret at offset and its line's height; the offset nearest a point.
-	void PointAt(int32 offset, float* x, float* y, float* height = nullptr);
-	int32 OffsetAtPoint(float x, float y);
+	void PointAt(int32 offset, float* x, double* y, float* height = nullptr);
+	int32 OffsetAtPoint(float x, double y);
 
 	// Lays out every hard line showing in the visual lines [first, last] (a screen).
 	status_t LayOut(int32 firstVisual, int32 lastVisual);
