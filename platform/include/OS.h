@@ -113,6 +113,19 @@ typedef struct {
 	thread_id latest_holder;
 } sem_info;
 
+typedef struct {
+	port_id port;
+	team_id team;
+	char name[B_OS_NAME_LENGTH];
+	int32 capacity;
+	int32 queue_count;
+	int32 total_count;
+} port_info;
+
+// Longest queue a port may have, and the largest message one takes.
+#define B_MAX_PORT_COUNT 4096
+#define B_MAX_PORT_MESSAGE_SIZE (256 * 1024)
+
 typedef status_t (*thread_func)(void*);
 #define thread_entry thread_func
 
@@ -155,6 +168,25 @@ status_t release_sem(sem_id id);
 status_t release_sem_etc(sem_id id, int32 count, uint32 flags);
 status_t get_sem_count(sem_id id, int32* threadCount);
 status_t get_sem_info(sem_id id, sem_info* info);
+
+// Ports: named FIFO queues of (code, buffer) messages with a fixed capacity. They belong to
+// the team (process) that made them; a port id means nothing in another process.
+port_id create_port(int32 capacity, const char* name);
+port_id find_port(const char* name);
+status_t write_port(port_id port, int32 code, const void* buffer, size_t bufferSize);
+status_t write_port_etc(port_id port, int32 code, const void* buffer, size_t bufferSize,
+	uint32 flags, bigtime_t timeout);
+ssize_t read_port(port_id port, int32* code, void* buffer, size_t bufferSize);
+ssize_t read_port_etc(port_id port, int32* code, void* buffer, size_t bufferSize, uint32 flags,
+	bigtime_t timeout);
+ssize_t port_buffer_size(port_id port);
+ssize_t port_buffer_size_etc(port_id port, uint32 flags, bigtime_t timeout);
+ssize_t port_count(port_id port);
+status_t close_port(port_id port);
+status_t delete_port(port_id port);
+status_t get_port_info(port_id port, port_info* info);
+status_t get_next_port_info(team_id team, int32* cookie, port_info* info);
+status_t set_port_owner(port_id port, team_id team);
 
 // Time: system_time() is monotonic microseconds since boot; real_time_clock() is Unix seconds.
 bigtime_t system_time(void);

@@ -33,6 +33,10 @@ typedef uint32 type_code;
 typedef uint32 perform_code;
 typedef int64 off_t_be;
 
+typedef uintptr_t addr_t;
+typedef uintptr_t phys_addr_t;
+typedef uint64 generic_addr_t;
+
 typedef unsigned char uchar;
 typedef unsigned int uint;
 typedef unsigned short ushort;
@@ -59,6 +63,29 @@ typedef unsigned long ulong;
 #endif
 #ifndef max_c
 #define max_c(a, b) ((a) > (b) ? (a) : (b))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+// Atomic operations on shared integers; each returns the value from before the operation
+// (atomic_get returns the current one).
+int32 atomic_add(vint32* value, int32 addValue);
+int32 atomic_and(vint32* value, int32 andValue);
+int32 atomic_or(vint32* value, int32 orValue);
+int32 atomic_set(vint32* value, int32 newValue);
+int32 atomic_get_and_set(vint32* value, int32 newValue);
+int32 atomic_test_and_set(vint32* value, int32 newValue, int32 testAgainst);
+int32 atomic_get(vint32* value);
+int64 atomic_add64(vint64* value, int64 addValue);
+int64 atomic_and64(vint64* value, int64 andValue);
+int64 atomic_or64(vint64* value, int64 orValue);
+int64 atomic_set64(vint64* value, int64 newValue);
+int64 atomic_get_and_set64(vint64* value, int64 newValue);
+int64 atomic_test_and_set64(vint64* value, int64 newValue, int64 testAgainst);
+int64 atomic_get64(vint64* value);
+#ifdef __cplusplus
+}
 #endif
 
 #endif // _SUPPORT_DEFS_H

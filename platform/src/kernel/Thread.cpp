@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -289,6 +290,17 @@ wait_for_thread(thread_id thread, status_t* exitValue)
 	record->changed.wait(guard, [&] { return record->phase == Phase::kDone; });
 	if (exitValue != nullptr)
 		*exitValue = record->exitValue;
+	guard.unlock();
+	// A thread that has been waited for is gone: every later call on its id fails with
+	// B_BAD_THREAD_ID. Threads already waiting with us still get the exit value.
+	std::lock_guard<std::mutex> registry(sRegistryLock);
+	auto found = sThreads->find(thread);
+	if (found != sThreads->end() && found->second == record) {
+		sThreads->erase(found);
+		auto dead = std::find(sDead->begin(), sDead->end(), thread);
+		if (dead != sDead->end())
+			sDead->erase(dead);
+	}
 	return B_OK;
 }
 
@@ -333,6 +345,8 @@ set_thread_priority(thread_id thread, int32 newPriority)
 	if (newPriority < B_IDLE_PRIORITY || newPriority > B_REAL_TIME_PRIORITY)
 		return B_BAD_VALUE;
 	std::lock_guard<std::mutex> guard(record->lock);
+	if (record->phase == Phase::kDone)
+		return B_BAD_THREAD_ID;
 	int32 old = record->priority;
 	record->priority = newPriority;
 	return old;

@@ -53,11 +53,32 @@ TEST(Thread, SpawnedThreadWaitsUntilResumed)
 	EXPECT_TRUE(probe.ran);
 	EXPECT_EQ(42, exitValue);
 	EXPECT_EQ(thread, probe.seenId);
-	// A finished thread cannot be resumed, but its exit value can still be collected.
+	// A thread that has been waited for no longer exists: every call on its id says so.
+	EXPECT_EQ(B_BAD_THREAD_ID, wait_for_thread(thread, &exitValue));
+	EXPECT_EQ(B_BAD_THREAD_ID, resume_thread(thread));
+	EXPECT_EQ(B_BAD_THREAD_ID, kill_thread(thread));
+	EXPECT_EQ(B_BAD_THREAD_ID, get_thread_info(thread, &info));
+	EXPECT_EQ(B_BAD_THREAD_ID, rename_thread(thread, "gone"));
+	EXPECT_EQ(B_BAD_THREAD_ID, set_thread_priority(thread, B_LOW_PRIORITY));
+	EXPECT_EQ(B_BAD_THREAD_ID, send_data(thread, 1, NULL, 0));
+	EXPECT_FALSE(has_data(thread));
+}
+
+TEST(Thread, AFinishedThreadNotYetWaitedForKeepsItsExitValue)
+{
+	Probe probe;
+	probe.result = 9;
+	thread_id thread = spawn_thread(RecordAndReturn, "finished", B_NORMAL_PRIORITY, &probe);
+	ASSERT_EQ(B_OK, resume_thread(thread));
+	// Until someone waits, the ended thread's exit value stays collectable, once.
+	thread_info info;
+	while (get_thread_info(thread, &info) == B_OK)
+		snooze(1000);
 	EXPECT_NE(B_OK, resume_thread(thread));
-	exitValue = 0;
+	status_t exitValue = 0;
 	EXPECT_EQ(B_OK, wait_for_thread(thread, &exitValue));
-	EXPECT_EQ(42, exitValue);
+	EXPECT_EQ(9, exitValue);
+	EXPECT_EQ(B_BAD_THREAD_ID, wait_for_thread(thread, &exitValue));
 }
 
 TEST(Thread, ExitValuesReachTheWaiter)
