@@ -4,8 +4,10 @@
 
 #include <SupportDefs.h>
 
+class BList;
 class BLooper;
 class BMessage;
+class BMessageFilter;
 
 namespace BPrivate {
 class HandlerAccess;
@@ -32,6 +34,14 @@ public:
 	status_t LockLooperWithTimeout(bigtime_t timeout);
 	void UnlockLooper();
 
+	// Filters of the messages aimed at this handler. The handler owns them and deletes them
+	// with itself; a handler in a looper must have that looper locked to change them.
+	virtual void AddFilter(BMessageFilter* filter);
+	virtual bool RemoveFilter(BMessageFilter* filter);
+	// Replaces (and deletes) the current filters and list; the handler takes the new list.
+	virtual void SetFilterList(BList* filters);
+	BList* FilterList();
+
 private:
 	friend class BLooper;
 	friend class BPrivate::HandlerAccess;
@@ -45,6 +55,7 @@ private:
 	char* fName;
 	BLooper* fLooper;
 	BHandler* fNextHandler;
+	BList* fFilters;
 };
 
 #endif // _HANDLER_H

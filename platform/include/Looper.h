@@ -4,13 +4,17 @@
 #define _LOOPER_H
 
 #include <Handler.h>
+#include <List.h>
+#include <Message.h>
 #include <OS.h>
 
 #include <atomic>
 #include <memory>
 #include <vector>
 
+class BList;
 class BMessage;
+class BMessageFilter;
 class BMessageQueue;
 
 namespace BPrivate {
@@ -74,6 +78,13 @@ public:
 	team_id Team() const;
 	static BLooper* LooperForThread(thread_id thread);
 
+	// Filters that see every message the looper dispatches, before the target's own. The
+	// looper owns them; it must be locked to change them.
+	virtual void AddCommonFilter(BMessageFilter* filter);
+	virtual bool RemoveCommonFilter(BMessageFilter* filter);
+	virtual void SetCommonFilterList(BList* filters);
+	BList* CommonFilterList() const;
+
 private:
 	friend class BPrivate::LooperAccess;
 
@@ -81,10 +92,13 @@ private:
 	// Dispatches until the looper quits; deletes the looper at the end when asked to.
 	void _Loop(bool deleteWhenDone);
 	void _Dispatch(BMessage* message);
+	// Runs a filter list; returns the (possibly changed) target, or NULL to drop the message.
+	BHandler* _ApplyFilters(BList* filters, BMessage* message, BHandler* target);
 
 	std::shared_ptr<BPrivate::LooperPort> fPort;
 	std::vector<BHandler*> fHandlers;
 	BHandler* fPreferred;
+	BList* fCommonFilters;
 	BMessage* fCurrentMessage;
 	int32 fPriority;
 	std::atomic<bool> fRunCalled;

@@ -308,6 +308,19 @@ public:
 	status_t RemoveName(const char* name);
 	status_t RemoveData(const char* name, int32 index = 0);
 
+	// The older value-returning finders: the value, or 0, false, NULL, BPoint() or an invalid
+	// BRect when the field is missing or of another type.
+	const char* FindString(const char* name, int32 index = 0) const;
+	int8 FindInt8(const char* name, int32 index = 0) const;
+	int16 FindInt16(const char* name, int32 index = 0) const;
+	int32 FindInt32(const char* name, int32 index = 0) const;
+	int64 FindInt64(const char* name, int32 index = 0) const;
+	bool FindBool(const char* name, int32 index = 0) const;
+	float FindFloat(const char* name, int32 index = 0) const;
+	double FindDouble(const char* name, int32 index = 0) const;
+	BPoint FindPoint(const char* name, int32 index = 0) const;
+	BRect FindRect(const char* name, int32 index = 0) const;
+
 private:
 	friend class BPrivate::MessagePrivate;
 

@@ -1,8 +1,10 @@
 #include <Handler.h>
 
 #include <AppDefs.h>
+#include <List.h>
 #include <Looper.h>
 #include <Message.h>
+#include <MessageFilter.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +18,8 @@ BHandler::BHandler(const char* name)
 	fToken(HandlerTokens::Register(this)),
 	fName(name != NULL ? strdup(name) : NULL),
 	fLooper(NULL),
-	fNextHandler(NULL)
+	fNextHandler(NULL),
+	fFilters(NULL)
 {
 }
 
@@ -27,7 +30,56 @@ BHandler::~BHandler()
 	if (looper != NULL && looper != this)
 		looper->RemoveHandler(this);
 	HandlerTokens::Unregister(fToken);
+	SetFilterList(NULL);
 	free(fName);
+}
+
+void
+BHandler::AddFilter(BMessageFilter* filter)
+{
+	// A filter belongs to one handler at a time.
+	if (filter == NULL || filter->fOwner != NULL)
+		return;
+	if (fFilters == NULL)
+		fFilters = new BList;
+	fFilters->AddItem(filter);
+	filter->fOwner = this;
+	filter->fCommon = false;
+}
+
+bool
+BHandler::RemoveFilter(BMessageFilter* filter)
+{
+	if (filter == NULL || fFilters == NULL || !fFilters->RemoveItem(filter))
+		return false;
+	filter->fOwner = NULL;
+	return true;
+}
+
+void
+BHandler::SetFilterList(BList* filters)
+{
+	if (fFilters != NULL) {
+		for (int32 i = 0; i < fFilters->CountItems(); i++)
+			delete static_cast<BMessageFilter*>(fFilters->ItemAt(i));
+		delete fFilters;
+	}
+	fFilters = filters;
+	if (fFilters == NULL)
+		return;
+	for (int32 i = 0; i < fFilters->CountItems(); i++) {
+		BMessageFilter* filter = static_cast<BMessageFilter*>(fFilters->ItemAt(i));
+		if (filter != NULL) {
+			filter->fOwner = this;
+			filter->fCommon = false;
+		}
+	}
+}
+
+BList*
+BHandler::FilterList()
+{
+	return fFilters;
 }
 
 void

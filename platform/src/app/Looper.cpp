@@ -1,7 +1,9 @@
 #include <Looper.h>
 
 #include <AppDefs.h>
+#include <List.h>
 #include <Message.h>
+#include <MessageFilter.h>
 #include <MessageQueue.h>
 
 #include <unistd.h>
@@ -30,6 +32,7 @@ BLooper::BLooper(const char* name, int32 priority, int32)
 	BHandler(name),
 	fPort(std::make_shared<BPrivate::LooperPort>(HandlerAccess::Token(this))),
 	fPreferred(NULL),
+	fCommonFilters(NULL),
 	fCurrentMessage(NULL),
 	fPriority(priority),
 	fRunCalled(false),
@@ -60,6 +63,7 @@ BLooper::~BLooper()
 	HandlerTokens::SetLooper(this, NULL);
 	delete fCurrentMessage;
 	fCurrentMessage = NULL;
+	SetCommonFilterList(NULL);
 	// Threads waiting for the lock wake up with an error.
 	port->Lock()->Kill();
 }
@@ -375,11 +379,80 @@ BLooper::_Dispatch(BMessage* message)
 	// Nested dispatches (modal waits) keep the outer message current afterwards.
 	BMessage* outer = fCurrentMessage;
 	fCurrentMessage = message;
-	// A message for a handler that has left the looper is dropped.
+	// A message for a handler that has left the looper is dropped, and so is one a filter
+	// skipped or sent away from this looper.
+	if (handler != NULL)
+		handler = _ApplyFilters(fCommonFilters, message, handler);
+	if (handler != NULL)
+		handler = _ApplyFilters(handler->FilterList(), message, handler);
 	if (handler != NULL)
 		DispatchMessage(message, handler);
 	delete fCurrentMessage;
 	fCurrentMessage = outer;
+}
+
+BHandler*
+BLooper::_ApplyFilters(BList* filters, BMessage* message, BHandler* target)
+{
+	if (filters == NULL)
+		return target;
+	for (int32 i = 0; i < filters->CountItems(); i++) {
+		BMessageFilter* filter = static_cast<BMessageFilter*>(filters->ItemAt(i));
+		if (filter == NULL)
+			continue;
+		if (filter->_Run(message, &target) == B_SKIP_MESSAGE)
+			return NULL;
+		if (target == NULL || target->Looper() != this)
+			return NULL;
+	}
+	return target;
+}
+
+void
+BLooper::AddCommonFilter(BMessageFilter* filter)
+{
+	if (filter == NULL || filter->fOwner != NULL)
+		return;
+	if (fCommonFilters == NULL)
+		fCommonFilters = new BList;
+	fCommonFilters->AddItem(filter);
+	filter->fOwner = this;
+	filter->fCommon = true;
+}
+
+bool
+BLooper::RemoveCommonFilter(BMessageFilter* filter)
+{
+	if (filter == NULL || fCommonFilters == NULL || !fCommonFilters->RemoveItem(filter))
+		return false;
+	filter->fOwner = NULL;
+	return true;
+}
+
+void
+BLooper::SetCommonFilterList(BList* filters)
+{
+	if (fCommonFilters != NULL) {
+		for (int32 i = 0; i < fCommonFilters->CountItems(); i++)
+			delete static_cast<BMessageFilter*>(fCommonFilters->ItemAt(i));
+		delete fCommonFilters;
+	}
+	fCommonFilters = filters;
+	if (fCommonFilters == NULL)
+		return;
+	for (int32 i = 0; i < fCommonFilters->CountItems(); i++) {
+		BMessageFilter* filter = static_cast<BMessageFilter*>(fCommonFilters->ItemAt(i));
+		if (filter != NULL) {
+			filter->fOwner = this;
+			filter->fCommon = true;
+		}
+	}
+}
+
+BList*
+BLooper::CommonFilterList() const
+{
+	return fCommonFilters;
 }
 
 void
