@@ -4,8 +4,13 @@
 #define _APPLICATION_H
 
 #include <AppDefs.h>
+#include <Handler.h>
+#include <InterfaceDefs.h>
 #include <Looper.h>
+#include <Message.h>
 #include <Messenger.h>
+#include <Point.h>
+#include <Rect.h>
 
 class BResources;
 struct app_info;

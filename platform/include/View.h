@@ -6,6 +6,8 @@
 #include <GraphicsDefs.h>
 #include <Handler.h>
 #include <InterfaceDefs.h>
+#include <Message.h>
+#include <Point.h>
 #include <Rect.h>
 
 class BBitmap;

@@ -2,8 +2,13 @@
 #ifndef _WINDOW_H
 #define _WINDOW_H
 
+#include <Font.h>
+#include <GraphicsDefs.h>
 #include <InterfaceDefs.h>
+#include <List.h>
 #include <Looper.h>
+#include <Message.h>
+#include <Point.h>
 #include <Rect.h>
 
 class BButton;
