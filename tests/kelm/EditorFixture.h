@@ -142,7 +142,8 @@ protected:
 	}
 
 public:
-	static bool WaitFor(const std::function<bool()>& condition, int tries = 300)
+	// Polls every 10 ms; the bound (30 s) only keeps a broken case from hanging.
+	static bool WaitFor(const std::function<bool()>& condition, int tries = 3000)
 	{
 		for (int i = 0; i < tries; i++) {
 			if (condition())

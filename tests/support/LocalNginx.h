@@ -108,7 +108,7 @@ public:
 			_exit(127);
 		}
 		// Ready once it accepts a connection.
-		bigtime_t deadline = system_time() + 10000000;
+		bigtime_t deadline = system_time() + 30000000;
 		while (system_time() < deadline) {
 			int status;
 			if (waitpid(fServer, &status, WNOHANG) == fServer) {

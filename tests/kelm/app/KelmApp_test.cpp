@@ -54,7 +54,7 @@ protected:
 
 	static bool WaitFor(const std::function<bool()>& condition)
 	{
-		for (int i = 0; i < 500; i++) {
+		for (int i = 0; i < 3000; i++) {
 			if (condition())
 				return true;
 			snooze(10000);

@@ -28,7 +28,7 @@ namespace {
 
 bool WaitFor(const std::function<bool()>& condition)
 {
-	for (int i = 0; i < 500; i++) {
+	for (int i = 0; i < 3000; i++) {
 		if (condition())
 			return true;
 		snooze(10000);
@@ -196,9 +196,14 @@ TEST_F(GoToLineAppTest, AQuitThatAWindowRefusedLeavesGoToLineWorking)
 			}
 			return false;
 		}));
+		BMessenger alertMessenger(alert);
 		BPrivate::wait_for_idle(alert);
 		BPrivate::inject_key_down(alert, "\x1b");
+		BPrivate::inject_key_up(alert, "\x1b");
 		CHECK(WaitFor([&] { return !goToMessenger.IsValid(); }));
+		// The go-to-line window may go before the answer: while the alert is up it holds back
+		// the input for the program's other windows.
+		CHECK(WaitFor([&] { return !alertMessenger.IsValid(); }));
 
 		// The program runs on with the second window; Go To Line makes its window again.
 		app->PostMessage(SEARCH_GO_TO_LINE);

@@ -75,7 +75,7 @@ protected:
 
 	// Calls look with each live progress window locked; true once it says so.
 	static bool WaitFor(const std::function<bool(ProgressWindow*)>& look,
-		bigtime_t timeout = 10000000)
+		bigtime_t timeout = 30000000)
 	{
 		bigtime_t deadline = system_time() + timeout;
 		do {
@@ -183,7 +183,7 @@ TEST_F(ProgressTest, SizeTextAndClosingTheWindowCancels)
 		// exists only once the window is on screen.
 		ASSERT_TRUE(wait_for_idle(window));
 		ASSERT_EQ(inject_close(window), B_OK);
-		bigtime_t deadline = system_time() + 5000000;
+		bigtime_t deadline = system_time() + 30000000;
 		while (CountProgressWindows() > 0 && system_time() < deadline)
 			snooze(5000);
 		EXPECT_EQ(CountProgressWindows(), 0);
@@ -199,7 +199,7 @@ TEST_F(ProgressTest, WithoutASizeThereIsNoBar)
 	HeldServer server("HTTP/1.0 200 OK\r\nContent-Type: application/zip\r\n\r\n", body, 30000);
 	Start(server.Url());
 	// The whole first part has come once the file holds it.
-	bigtime_t deadline = system_time() + 10000000;
+	bigtime_t deadline = system_time() + 30000000;
 	while (Read(Target()).size() < 30000 && system_time() < deadline)
 		snooze(5000);
 	ProgressWindow* window = NULL;

@@ -12,6 +12,7 @@
 #include <atomic>
 
 #include "looper_fixture.h"
+#include "support/WaitFor.h"
 
 namespace {
 
@@ -210,7 +211,7 @@ TEST(LooperDispatch, CurrentMessageCanBeDetached)
 	looper->Run();
 	BMessage message = Numbered('dtch', 7);
 	ASSERT_EQ(B_OK, looper->PostMessage(&message));
-	ASSERT_EQ(B_OK, acquire_sem_etc(done, 1, B_RELATIVE_TIMEOUT, 5000000));
+	ASSERT_EQ(B_OK, acquire_sem_etc(done, 1, B_RELATIVE_TIMEOUT, kWaitBound));
 	ASSERT_TRUE(looper->Lock());
 	EXPECT_TRUE(looper->current);
 	EXPECT_TRUE(looper->delivered);

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <vector>
+#include "support/WaitFor.h"
 
 struct Delivery {
 	uint32 what;
@@ -27,7 +28,7 @@ public:
 	void Add(const BMessage* message, const BHandler* handler);
 	std::vector<Delivery> Entries();
 	// Waits until at least count entries exist; false after the timeout.
-	bool WaitFor(size_t count, bigtime_t timeout = 5000000);
+	bool WaitFor(size_t count, bigtime_t timeout = kWaitBound);
 
 private:
 	std::mutex fLock;

@@ -11,6 +11,7 @@
 #include <atomic>
 
 #include "looper_fixture.h"
+#include "support/WaitFor.h"
 
 namespace {
 
@@ -66,8 +67,7 @@ std::atomic<bool> MortalLooper::sMarkSeen { false };
 void
 WaitUntilGone(const BMessenger& messenger)
 {
-	for (int i = 0; i < 500 && messenger.IsValid(); i++)
-		snooze(2000);
+	wait_for([&] { return !messenger.IsValid(); });
 }
 
 // Calls on a looper that has been deleted: each must fail without reading the object.

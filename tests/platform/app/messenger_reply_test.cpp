@@ -12,6 +12,7 @@
 #include <atomic>
 
 #include "looper_fixture.h"
+#include "support/WaitFor.h"
 
 namespace {
 
@@ -157,13 +158,14 @@ TEST_F(ReplyTest, MessageDeletedWithoutReplyAnswersNoReply)
 		"keeper", B_NORMAL_PRIORITY, &async);
 	resume_thread(sender);
 	BMessage* kept = NULL;
-	for (int i = 0; i < 1000 && kept == NULL; i++) {
-		snooze(1000);
-		ASSERT_TRUE(responder->Lock());
+	wait_for([&] {
+		if (!responder->Lock())
+			return true;
 		kept = responder->kept;
 		responder->kept = NULL;
 		responder->Unlock();
-	}
+		return kept != NULL;
+	});
 	ASSERT_NE(nullptr, kept);
 	EXPECT_TRUE(kept->IsSourceWaiting());
 	EXPECT_EQ(B_OK, kept->SendReply('aftr'));

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <thread>
+#include "support/WaitFor.h"
 
 using namespace BPrivate;
 
@@ -36,13 +37,9 @@ protected:
 			fResult = alert->Go();
 		});
 		BAlert* alert = NULL;
-		for (int i = 0; i < 400 && (alert = made.load()) == NULL; i++)
-			snooze(5000);
-		for (int i = 0; i < 400 && alert; i++) {
-			if (!alert->IsHidden() && wait_for_idle(alert, 200000))
-				break;
-			snooze(5000);
-		}
+		wait_for([&] { return (alert = made.load()) != NULL; });
+		if (alert != NULL)
+			wait_for([&] { return !alert->IsHidden() && wait_for_idle(alert, 200000); });
 		return alert;
 	}
 
@@ -137,12 +134,10 @@ TEST_F(AlertTest, AsynchronousGoReportsToTheInvoker)
 
 	BAlert* alert = SaveAlert();
 	EXPECT_EQ(alert->Go(new BInvoker(new BMessage('answ'), sink)), B_OK);
-	for (int i = 0; i < 200 && alert->IsHidden(); i++)
-		snooze(5000);
+	wait_for([&] { return !alert->IsHidden(); });
 	ASSERT_TRUE(wait_for_idle(alert));
 	click(alert, center_in_window(alert->ButtonAt(1)));
-	for (int i = 0; i < 400 && sink->Messages('answ').empty(); i++)
-		snooze(5000);
+	wait_for([&] { return !sink->Messages('answ').empty(); });
 	std::vector<BMessage> answers = sink->Messages('answ');
 	ASSERT_EQ(answers.size(), 1u);
 	int32 which = -1;
@@ -160,24 +155,20 @@ TEST_F(AlertTest, SynchronousGoKeepsTheCallingWindowRepainting)
 	AlertStarter::sAlert = nullptr;
 	window->PostMessage('aler', starter);
 	BAlert* alert = NULL;
-	for (int i = 0; i < 400 && (alert = AlertStarter::sAlert.load()) == NULL; i++)
-		snooze(5000);
+	wait_for([&] { return (alert = AlertStarter::sAlert.load()) != NULL; });
 	ASSERT_NE(alert, nullptr);
-	for (int i = 0; i < 200 && alert->IsHidden(); i++)
-		snooze(5000);
+	wait_for([&] { return !alert->IsHidden(); });
 	ASSERT_TRUE(wait_for_idle(alert));
 
 	// The window's thread waits in Go() and still handles its messages and updates.
 	int32 before = starter->draws;
 	window->PostMessage('draw', starter);
-	for (int i = 0; i < 400 && starter->draws == before; i++)
-		snooze(5000);
+	wait_for([&] { return starter->draws != before; });
 	EXPECT_GT(starter->draws.load(), before);
 	EXPECT_EQ(starter->answer.load(), -2) << "still waiting for the answer";
 
 	inject_key_down(alert, "\n");
 	inject_key_up(alert, "\n");
-	for (int i = 0; i < 400 && starter->answer == -2; i++)
-		snooze(5000);
+	wait_for([&] { return starter->answer != -2; });
 	EXPECT_EQ(starter->answer.load(), 0);
 }

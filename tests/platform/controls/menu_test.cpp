@@ -11,6 +11,7 @@
 #include "interface/MenuTracker.h"
 
 #include <thread>
+#include "support/WaitFor.h"
 
 using namespace BPrivate;
 
@@ -62,22 +63,21 @@ protected:
 
 	void WaitClosed()
 	{
-		for (int i = 0; i < 200 && MenuTracker::IsTracking(); i++)
-			snooze(5000);
+		wait_for([] { return !MenuTracker::IsTracking(); });
 	}
 
 	// The window of the open menu at `depth` (1: the bar's menu), once it is shown.
 	BWindow* MenuWindowAt(int32 depth)
 	{
-		for (int i = 0; i < 200; i++) {
+		BWindow* window = NULL;
+		wait_for([&] {
 			BMenu* menu = MenuTracker::OpenMenu(depth);
-			if (menu && menu->Window()) {
-				Idle(menu->Window());
-				return menu->Window();
-			}
-			snooze(5000);
-		}
-		return NULL;
+			window = menu ? menu->Window() : NULL;
+			return window != NULL;
+		});
+		if (window != NULL)
+			Idle(window);
+		return window;
 	}
 
 	// Where an item of the open menu at `depth` is, in the window it is in.

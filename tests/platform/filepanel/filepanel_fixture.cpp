@@ -15,6 +15,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "support/WaitFor.h"
 
 using namespace BPrivate;
 
@@ -38,7 +39,8 @@ Recorder::WaitFor(uint32 what, size_t count, BMessage* out)
 		}
 		return NULL;
 	};
-	bool found = fChanged.wait_for(lock, std::chrono::seconds(5), [&] { return nth() != NULL; });
+	bool found = fChanged.wait_for(lock, std::chrono::microseconds(kWaitBound),
+	                               [&] { return nth() != NULL; });
 	if (found && out)
 		*out = *nth();
 	return found;
@@ -214,17 +216,20 @@ BWindow*
 FilePanelTest::WaitForWindow(bool (*match)(BWindow*))
 {
 	const WindowRegistryHooks& hooks = GetWindowRegistryHooks();
-	for (int attempt = 0; attempt < 200; attempt++) {
+	BWindow* found = NULL;
+	wait_for([&] {
 		for (int32 i = 0; hooks.windowAt && i < hooks.countWindows(); i++) {
 			BWindow* window = hooks.windowAt(i);
 			if (window != fWindow && match(window)) {
-				wait_for_idle(window);
-				return window;
+				found = window;
+				return true;
 			}
 		}
-		usleep(10000);
-	}
-	return NULL;
+		return false;
+	});
+	if (found != NULL)
+		wait_for_idle(found);
+	return found;
 }
 
 std::string

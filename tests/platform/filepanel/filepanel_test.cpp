@@ -26,6 +26,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "support/WaitFor.h"
 
 using namespace BPrivate;
 
@@ -222,8 +223,7 @@ TEST_F(FilePanelTest, EntriesMadeWhileShowingAppearAndWhatTheUserDidStays)
 	Make("new.txt");
 	rmdir((fRoot + "/Docs").c_str());
 	std::vector<std::string> expected{"sub", "a2.txt", "a10.txt", "b.txt", "new.txt"};
-	for (int i = 0; i < 300 && RowNames() != expected; i++)
-		usleep(10000);
+	wait_for([&] { return RowNames() == expected; });
 	EXPECT_EQ(RowNames(), expected);
 	ASSERT_TRUE(fWindow->Lock());
 	std::vector<int32> rows = List()->Selection();
@@ -567,6 +567,11 @@ TEST_F(FilePanelTest, NewFolderAsksForANameProposingAFreeOne)
 		return dynamic_cast<NewFolderWindow*>(
 			WaitForWindow([](BWindow* w) { return dynamic_cast<NewFolderWindow*>(w) != NULL; }));
 	};
+	// While the question is up the panel takes no clicks: each answer waits for it to go.
+	auto gone = [](BWindow* window) {
+		BMessenger asked(window);
+		return wait_for([&] { return !asked.IsValid(); });
+	};
 
 	// Escape asks no more and makes nothing.
 	ClickView(Button("new folder"));
@@ -575,7 +580,7 @@ TEST_F(FilePanelTest, NewFolderAsksForANameProposingAFreeOne)
 	EXPECT_STREQ(window->NameField()->Text(), "New Folder 2") << "the first free name";
 	inject_key_down(window, "\x1b");
 	inject_key_up(window, "\x1b");
-	usleep(200000);
+	EXPECT_TRUE(gone(window));
 	Idle();
 	EXPECT_EQ(RowNames().size(), 6u);
 
@@ -586,8 +591,8 @@ TEST_F(FilePanelTest, NewFolderAsksForANameProposingAFreeOne)
 	inject_text(window, "Build Output");
 	inject_key_down(window, "\n");
 	inject_key_up(window, "\n");
-	for (int i = 0; i < 100 && RowNames().size() < 7; i++)
-		usleep(20000);
+	EXPECT_TRUE(gone(window));
+	wait_for([&] { return RowNames().size() >= 7; });
 	Idle();
 	struct stat st;
 	ASSERT_EQ(stat((fRoot + "/Build Output").c_str(), &st), 0);
@@ -605,7 +610,7 @@ TEST_F(FilePanelTest, NewFolderAsksForANameProposingAFreeOne)
 	inject_text(window, "Docs");
 	inject_key_down(window, "\n");
 	inject_key_up(window, "\n");
-	usleep(200000);
+	EXPECT_TRUE(gone(window));
 	Idle();
 	ASSERT_TRUE(fWindow->Lock());
 	BStringView* status = dynamic_cast<BStringView*>(fWindow->FindView("status"));

@@ -3,6 +3,8 @@
 
 #include <OS.h>
 
+#include "support/WaitFor.h"
+
 class WindowPulseTest : public HeadlessWindowTest {};
 
 TEST_F(WindowPulseTest, PulseArrivesAtTheRateSetOnlyForViewsThatNeedIt)
@@ -15,13 +17,14 @@ TEST_F(WindowPulseTest, PulseArrivesAtTheRateSetOnlyForViewsThatNeedIt)
 	window->AddChild(pulsed);
 	window->AddChild(quiet);
 	window->SetPulseRate(40000);
+	bigtime_t start = system_time();
 	window->Show();
-	snooze(500000);
+	ASSERT_TRUE(wait_for([&] { return pulsed->Events("Pulse").size() >= 6; }));
+	bigtime_t elapsed = system_time() - start;
 
+	// A loaded machine may beat late, never early.
 	std::vector<ViewEvent> pulses = pulsed->Events("Pulse");
-	// About 12 beats; generous bounds keep a loaded machine from failing the test.
-	EXPECT_GE(pulses.size(), 6u);
-	EXPECT_LE(pulses.size(), 14u);
+	EXPECT_LE(pulses.size(), (size_t)(elapsed / 40000 + 2));
 	for (size_t i = 1; i < pulses.size(); i++)
 		EXPECT_GE(pulses[i].when - pulses[i - 1].when, 20000) << "pulse " << i;
 	EXPECT_TRUE(quiet->Events("Pulse").empty());

@@ -4,6 +4,7 @@
 #include <AppDefs.h>
 #include <Messenger.h>
 #include <OS.h>
+#include "support/WaitFor.h"
 
 using namespace BPrivate;
 
@@ -88,9 +89,7 @@ TEST_F(WindowThreadTest, CloseBoxAsksQuitRequestedAndClosesOnlyWhenAllowed)
 	ASSERT_TRUE(wait_for_idle(willing));
 	BMessenger messenger(willing);
 	inject_close(willing);
-	for (int i = 0; i < 200 && messenger.IsValid(); i++)
-		snooze(5000);
-	EXPECT_FALSE(messenger.IsValid());
+	EXPECT_TRUE(wait_for([&] { return !messenger.IsValid(); }));
 	EXPECT_FALSE(lock_stale_window(willing));
 }
 

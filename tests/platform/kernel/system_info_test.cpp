@@ -11,6 +11,7 @@
 #include <thread>
 
 #include <sys/syscall.h>
+#include "support/WaitFor.h"
 
 namespace {
 
@@ -57,11 +58,9 @@ TEST(TeamInfo, ChildProcessIsATeamOnlyWhileItRuns)
 	}
 	// Wait until the child has become "sleep".
 	team_info info;
-	for (int i = 0; i < 200; i++) {
-		if (get_team_info(child, &info) == B_OK && strncmp(info.args, "sleep", 5) == 0)
-			break;
-		snooze(5000);
-	}
+	wait_for([&] {
+		return get_team_info(child, &info) == B_OK && strncmp(info.args, "sleep", 5) == 0;
+	});
 	ASSERT_EQ(B_OK, get_team_info(child, &info));
 	EXPECT_EQ(child, info.team);
 	EXPECT_EQ(2, info.argc);
@@ -71,13 +70,7 @@ TEST(TeamInfo, ChildProcessIsATeamOnlyWhileItRuns)
 
 	kill(child, SIGTERM);
 	// Ended but not yet reaped already counts as gone.
-	bool gone = false;
-	for (int i = 0; i < 400 && !gone; i++) {
-		gone = get_team_info(child, &info) == B_BAD_TEAM_ID;
-		if (!gone)
-			snooze(5000);
-	}
-	EXPECT_TRUE(gone);
+	EXPECT_TRUE(wait_for([&] { return get_team_info(child, &info) == B_BAD_TEAM_ID; }));
 	waitpid(child, NULL, 0);
 	EXPECT_EQ(B_BAD_TEAM_ID, get_team_info(child, &info));
 }

@@ -13,6 +13,7 @@
 
 #include <climits>
 #include <cmath>
+#include "support/WaitFor.h"
 
 using namespace BPrivate;
 
@@ -239,15 +240,13 @@ TEST_F(PrintDialogTest, ACallingWindowKeepsDrawingWhileItsDialogIsOpen)
 	PrintDialog* before = PrintDialog::Current();
 	window->PostMessage('cfgp', caller);
 	PrintDialog* dialog = NULL;
-	for (int i = 0; i < 500 && ((dialog = PrintDialog::Current()) == NULL || dialog == before); i++)
-		snooze(10000);
+	wait_for([&] { return (dialog = PrintDialog::Current()) != NULL && dialog != before; });
 	ASSERT_NE(dialog, nullptr);
 	ASSERT_TRUE(wait_for_idle(dialog));
 
 	int32 draws = caller->draws;
 	window->PostMessage('draw', caller);
-	for (int i = 0; i < 400 && caller->draws == draws; i++)
-		snooze(5000);
+	wait_for([&] { return caller->draws != draws; });
 	EXPECT_GT(caller->draws.load(), draws);
 	EXPECT_EQ(caller->result.load(), 1) << "still waiting";
 	// Input for the caller is held back while the dialog is up.
@@ -255,8 +254,7 @@ TEST_F(PrintDialogTest, ACallingWindowKeepsDrawingWhileItsDialogIsOpen)
 
 	inject_key_down(dialog, "\n", 0x47);
 	inject_key_up(dialog, "\n", 0x47);
-	for (int i = 0; i < 400 && caller->result == 1; i++)
-		snooze(5000);
+	wait_for([&] { return caller->result != 1; });
 	EXPECT_EQ(caller->result.load(), B_OK);
 }
 
@@ -292,16 +290,15 @@ TEST_F(PrintDialogTest, ChooseOpensASavePanelWhoseAnswerBecomesTheFileName)
 	// The panel is a window of its own, on top of the dialog.
 	BWindow* panel = NULL;
 	const WindowRegistryHooks& windows = GetWindowRegistryHooks();
-	for (int i = 0; i < 300 && panel == NULL; i++) {
+	wait_for([&] {
 		for (int32 k = 0; windows.windowAt && k < windows.countWindows(); k++) {
 			BWindow* window = windows.windowAt(k);
 			if (window != dialog && dynamic_cast<FilePanelWindow*>(window) != NULL &&
 			    !window->IsHidden())
 				panel = window;
 		}
-		if (panel == NULL)
-			snooze(10000);
-	}
+		return panel != NULL;
+	});
 	std::string titles;
 	for (int32 k = 0; windows.windowAt && k < windows.countWindows(); k++)
 		titles += std::string(windows.windowAt(k)->Title()) + "; ";
@@ -310,8 +307,7 @@ TEST_F(PrintDialogTest, ChooseOpensASavePanelWhoseAnswerBecomesTheFileName)
 	EXPECT_EQ(Text(panel, "name"), "first.pdf") << "the panel starts from the current name";
 	set_field(panel, "name", "second.pdf");
 	click_view(panel, "default");
-	for (int i = 0; i < 300 && Text(dialog, "path") != fFolder.File("second.pdf"); i++)
-		snooze(10000);
+	wait_for([&] { return Text(dialog, "path") == fFolder.File("second.pdf"); });
 	EXPECT_EQ(Text(dialog, "path"), fFolder.File("second.pdf"));
 
 	click_view(dialog, "ok");

@@ -23,6 +23,7 @@
 #include "app/DesktopEntry.h"
 #include "app/RefPath.h"
 #include "roster_process.h"
+#include "support/WaitFor.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ ReadText(const std::string& path)
 
 // Waits until a file exists and holds a line ending in `last` (or any text when empty).
 std::string
-WaitForText(const std::string& path, const std::string& last = "", bigtime_t timeout = 5000000)
+WaitForText(const std::string& path, const std::string& last = "", bigtime_t timeout = kWaitBound)
 {
 	bigtime_t deadline = system_time() + timeout;
 	std::string text;
@@ -149,7 +150,7 @@ TEST_F(Launching, ProgramRefGivesATeamThatLivesUntilItEnds)
 	FILE* file = fopen(stop.c_str(), "w");
 	ASSERT_NE(file, nullptr);
 	fclose(file);
-	ASSERT_TRUE(wait_for_exit(team, 5000000));
+	ASSERT_TRUE(wait_for_exit(team, kWaitBound));
 	EXPECT_NE(get_team_info(team, &info), B_OK);
 	EXPECT_EQ(count_zombie_children(), 0);
 }
@@ -225,7 +226,7 @@ TEST_F(Launching, TerminalIsTheUsersTerminal)
 		EXPECT_EQ(WaitForText(output, "end"),
 			fRoot + "/home\n" + c.expected + "\n" + expectedArgs + "end\n")
 			<< c.name;
-		EXPECT_TRUE(wait_for_exit(team, 5000000));
+		EXPECT_TRUE(wait_for_exit(team, kWaitBound));
 	}
 }
 
@@ -239,7 +240,7 @@ TEST_F(Launching, UrlGoesToXdgOpenWithoutAShell)
 	EXPECT_GT(team, 0);
 	std::string text = WaitForText(output, "end");
 	EXPECT_NE(text.find("\n" + std::string(url) + "\nend\n"), std::string::npos) << text;
-	EXPECT_TRUE(wait_for_exit(team, 5000000));
+	EXPECT_TRUE(wait_for_exit(team, kWaitBound));
 	struct stat st;
 	EXPECT_NE(stat("pwned", &st), 0);
 	EXPECT_NE(stat((fRoot + "/home/pwned").c_str(), &st), 0);
@@ -259,7 +260,7 @@ TEST_F(Launching, TypesAndDocumentsOpenWithTheDefaultApplication)
 	ASSERT_EQ(be_roster->Launch("text/x-roster-test", 2, args, &team), B_OK);
 	std::string text = WaitForText(output, "end");
 	EXPECT_NE(text.find("\n--view\na b.txt\nc\nend\n"), std::string::npos) << text;
-	EXPECT_TRUE(wait_for_exit(team, 5000000));
+	EXPECT_TRUE(wait_for_exit(team, kWaitBound));
 
 	entry_ref app;
 	ASSERT_EQ(be_roster->FindApp("text/x-roster-test", &app), B_OK);
@@ -279,7 +280,7 @@ TEST_F(Launching, TypesAndDocumentsOpenWithTheDefaultApplication)
 	ASSERT_EQ(be_roster->Launch(&ref, (const BMessage*)NULL, &team), B_OK);
 	text = WaitForText(output, "end");
 	EXPECT_NE(text.find("\n--view\n" + document + "\nend\n"), std::string::npos) << text;
-	EXPECT_TRUE(wait_for_exit(team, 5000000));
+	EXPECT_TRUE(wait_for_exit(team, kWaitBound));
 	EXPECT_EQ(count_zombie_children(), 0);
 }
 
@@ -303,7 +304,7 @@ TEST_F(Launching, SignatureStartsTheBeApplicationWithItsMessages)
 	ASSERT_EQ(be_roster->Launch(kLaunchedSignature, &refs, &team), B_OK);
 	EXPECT_GT(team, 0);
 	EXPECT_EQ(WaitForText(output, "done"), "refs " + document + "\nready\ndone\n");
-	EXPECT_TRUE(wait_for_exit(team, 5000000));
+	EXPECT_TRUE(wait_for_exit(team, kWaitBound));
 
 	// A running single-launch instance gets them instead, and the launch says so.
 	Set("ROSTER_TEST_QUIT_WHEN_READY", "");
@@ -335,7 +336,7 @@ TEST_F(Launching, SignatureStartsTheBeApplicationWithItsMessages)
 
 	running.CloseInput();
 	EXPECT_EQ(running.NextLine(), "done");
-	ASSERT_TRUE(running.WaitForExit(5000000));
+	ASSERT_TRUE(running.WaitForExit(kWaitBound));
 	EXPECT_FALSE(be_roster->IsRunning(kLaunchedSignature));
 	EXPECT_EQ(be_roster->GetAppInfo(kLaunchedSignature, &info), B_ERROR);
 }

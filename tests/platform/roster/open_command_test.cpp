@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "roster_process.h"
+#include "support/WaitFor.h"
 
 namespace {
 
@@ -59,13 +60,13 @@ TEST_F(OpenCommand, StartsTheApplicationWithFilesBeforeReadyToRunThenHandsOverMo
 	EXPECT_EQ(open.NextLine(), "refs " + fFiles[0] + " " + fFiles[1]);
 	EXPECT_EQ(open.NextLine(), "ready");
 	int status = -1;
-	ASSERT_TRUE(open.WaitForExit(5000000, &status));
+	ASSERT_TRUE(open.WaitForExit(kWaitBound, &status));
 	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
 	// The application keeps running; a second open reaches it, and the tool ends.
 	HelperProcess again;
 	ASSERT_EQ(again.StartProgram(Command({fFiles[2]}), Environment()), B_OK);
-	ASSERT_TRUE(again.WaitForExit(5000000, &status));
+	ASSERT_TRUE(again.WaitForExit(kWaitBound, &status));
 	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 	EXPECT_EQ(open.NextLine(), "refs " + fFiles[2]);
 
@@ -74,14 +75,14 @@ TEST_F(OpenCommand, StartsTheApplicationWithFilesBeforeReadyToRunThenHandsOverMo
 	ASSERT_EQ(partly.StartProgram(Command({fRuntime.Path() + "/missing", fFiles[0]}),
 				  Environment()),
 		B_OK);
-	ASSERT_TRUE(partly.WaitForExit(5000000, &status));
+	ASSERT_TRUE(partly.WaitForExit(kWaitBound, &status));
 	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
 	EXPECT_EQ(open.NextLine(), "refs " + fFiles[0]);
 
 	// Without files it only brings the application forward.
 	HelperProcess plain;
 	ASSERT_EQ(plain.StartProgram(Command({}), Environment()), B_OK);
-	ASSERT_TRUE(plain.WaitForExit(5000000, &status));
+	ASSERT_TRUE(plain.WaitForExit(kWaitBound, &status));
 	EXPECT_EQ(open.NextLine(), "message AREL");
 
 	// Closing the first tool's input (shared with the application) ends it.

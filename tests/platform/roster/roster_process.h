@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/LaunchHandover.h"
+#include "support/WaitFor.h"
 
 std::string SelfExecutable();
 
@@ -23,8 +24,8 @@ public:
 	status_t StartProgram(const std::vector<std::string>& argv,
 		const std::vector<std::string>& environment, const std::vector<BMessage>& messages = {});
 	// The next line it printed, or false when none came in time.
-	bool ReadLine(std::string* line, bigtime_t timeout = 5000000);
-	std::string NextLine(bigtime_t timeout = 5000000);
+	bool ReadLine(std::string* line, bigtime_t timeout = kWaitBound);
+	std::string NextLine(bigtime_t timeout = kWaitBound);
 	// Closing its input makes an "app" helper quit.
 	void CloseInput();
 	bool WaitForExit(bigtime_t timeout, int* status = NULL);

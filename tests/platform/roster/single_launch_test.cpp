@@ -24,6 +24,7 @@
 #include "app/LaunchHandover.h"
 #include "app/RefPath.h"
 #include "roster_process.h"
+#include "support/WaitFor.h"
 
 namespace {
 
@@ -148,7 +149,7 @@ TEST_F(SingleLaunch, SecondLaunchHandsOverAndExits)
 		ASSERT_EQ(second.Start("app", Environment(), c.args, c.messages), B_OK) << c.name;
 		EXPECT_EQ(first.NextLine(), c.expected) << c.name;
 		int status = -1;
-		ASSERT_TRUE(second.WaitForExit(5000000, &status)) << c.name;
+		ASSERT_TRUE(second.WaitForExit(kWaitBound, &status)) << c.name;
 		EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name;
 		// It never ran a loop of its own.
 		std::string line;
@@ -156,7 +157,7 @@ TEST_F(SingleLaunch, SecondLaunchHandsOverAndExits)
 	}
 	first.CloseInput();
 	EXPECT_EQ(first.NextLine(), "done");
-	EXPECT_TRUE(first.WaitForExit(5000000));
+	EXPECT_TRUE(first.WaitForExit(kWaitBound));
 	EXPECT_EQ(count_zombie_children(), 0);
 }
 
@@ -286,7 +287,7 @@ TEST_F(SingleLaunch, StaleSocketIsReplaced)
 	EXPECT_EQ(first.NextLine(), "argv fresh");
 	first.CloseInput();
 	EXPECT_EQ(first.NextLine(), "done");
-	ASSERT_TRUE(first.WaitForExit(5000000));
+	ASSERT_TRUE(first.WaitForExit(kWaitBound));
 	// It removed its socket on the way out.
 	struct stat st;
 	EXPECT_NE(lstat(path.c_str(), &st), 0);
@@ -349,7 +350,7 @@ TEST_F(SingleLaunch, LaunchFlagsComeFromTheApplicationsResources)
 		ASSERT_EQ(second.StartProgram({copy}, env, {Refs()}), B_OK);
 		if (flags == B_SINGLE_LAUNCH) {
 			EXPECT_EQ(first.NextLine(), "refs " + fFiles[0] + " " + fFiles[1]);
-			EXPECT_TRUE(second.WaitForExit(5000000));
+			EXPECT_TRUE(second.WaitForExit(kWaitBound));
 			// The roster reads the same resources and does not start a second copy at all.
 			entry_ref program;
 			ASSERT_EQ(BPrivate::ref_from_path(copy.c_str(), &program), B_OK);

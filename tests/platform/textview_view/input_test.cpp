@@ -5,6 +5,7 @@
 #include <InterfaceDefs.h>
 
 #include "interface/WindowPrivate.h"
+#include "support/WaitFor.h"
 
 using namespace BPrivate;
 
@@ -142,11 +143,12 @@ TEST_F(InputTest, DraggingSelectsAndScrolls)
 	float scrolled = view->Bounds().top;
 	Unlock();
 	EXPECT_GT(scrolled, 0);
-	snooze(200000);
-	Idle();
-	Lock();
-	EXPECT_GT(view->Bounds().top, scrolled);
-	Unlock();
+	EXPECT_TRUE(wait_for([&] {
+		Lock();
+		float top = view->Bounds().top;
+		Unlock();
+		return top > scrolled;
+	})) << "the view goes on scrolling while the button stays down";
 	inject_mouse_up(window, BPoint(50, 340));
 	Idle();
 	Selection(&start, &end);
