@@ -3,13 +3,14 @@ JOBS        ?= $(shell nproc)
 BUILD       ?= build
 GENERATOR   ?= Ninja
 FUZZ_SECONDS ?= 20
+PREFIX      ?= /usr/local
 # Tests that also run in the sanitizer builds (CTest label regex).
 ASAN_LABELS ?= ^(platform|kelm)
 TSAN_LABELS ?= ^platform/(app|kernel|support)
 
 CMAKE_CONFIGURE = cmake -S . -G $(GENERATOR) -Wno-dev
 
-.PHONY: all deps build run test check asan tsan fuzz bench clean
+.PHONY: all deps build run install deb test check asan tsan fuzz bench clean
 
 all: build
 
@@ -24,6 +25,14 @@ build: deps $(BUILD)/build.ninja
 
 run: build
 	./$(BUILD)/bin/Kelm $(ARGS)
+
+# Kelm and the Be API SDK under PREFIX (/usr/local by default), staged below DESTDIR if given.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package $(BUILD)/kelm_<version>_amd64.deb, installing under /usr.
+deb: build
+	cd $(BUILD) && cpack -G DEB
 
 check: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

@@ -12,10 +12,30 @@
 #include "app/Commands.h"
 #include "app/Globals.h"
 #include "build/BuildCommand.h"
+#include "build/BuildProcess.h"
+#include "build/SdkEnvironment.h"
+
+extern char** environ;
 
 namespace {
 
 const char* const kTerminalSignature = "application/x-vnd.Be-SHEL";
+
+// Runs a build command under the environment of the SDK this Kelm belongs to, so that the
+// tools find the Be API headers and libbe; the command text itself is not touched.
+void RunInSdk(const char* command)
+{
+	SdkLocation sdk;
+	std::vector<std::string> environment;
+	if (FindSdk(&sdk)) {
+		environment = BuildEnvironment(environ, sdk);
+	} else {
+		for (char** entry = environ; *entry != NULL; entry++)
+			environment.push_back(*entry);
+	}
+	BuildProcess process(command, environment);
+	process.Run(BuildProcess::LineSink());
+}
 
 } // namespace
 
@@ -107,7 +127,7 @@ void KelmWindow::Compile()
 		Log("End Of KelmWindow::Compile(entry_ref *compref)");
 		return;
 	}
-	RunShellCommand(command);
+	RunInSdk(command);
 	printf("%s", command);
 	fflush(stdout);
 	Log(command);
@@ -127,7 +147,7 @@ void KelmWindow::Make()
 		Log("End Of KelmWindow::Make(entry_ref *makeref)");
 		return;
 	}
-	RunShellCommand(command);
+	RunInSdk(command);
 	Log(command);
 	Log("End Of KelmWindow::Make(entry_ref *makeref)");
 }

@@ -1,0 +1,101 @@
+# make install and make deb: Kelm, its shell command, be-open and the resource compiler, the
+# desktop file, icons, MIME package and man page, and the Be API SDK (libbe.so.<major>, the
+# link-time libbe.so linker script, the headers in include/be/ and be.pc). Everything is
+# found relative to the prefix, so a staged or moved tree works as well as the installed one.
+
+set(KELM_PROGRAMS Kelm kelm-command be-open kelm-rc)
+foreach(program ${KELM_PROGRAMS})
+  if(NOT TARGET ${program})
+    message(FATAL_ERROR "install: no target ${program}")
+  endif()
+endforeach()
+# The programs find libbe in the lib folder beside their bin folder, wherever the prefix is; the
+# build tree has the same layout, so the installed files are the built ones, unchanged.
+set_target_properties(${KELM_PROGRAMS} PROPERTIES INSTALL_RPATH "$ORIGIN/../lib"
+  BUILD_WITH_INSTALL_RPATH ON)
+
+install(TARGETS ${KELM_PROGRAMS} RUNTIME DESTINATION bin)
+install(TARGETS be LIBRARY DESTINATION lib)
+install(FILES ${CMAKE_LIBRARY_OUTPUT_DIRECTORY}/libbe.so DESTINATION lib)
+# Every public header, also ones added later.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/platform/include/ DESTINATION include/be
+  FILES_MATCHING PATTERN "*.h")
+
+configure_file(${CMAKE_SOURCE_DIR}/cmake/be.pc.in ${CMAKE_BINARY_DIR}/install/be.pc @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/install/be.pc DESTINATION lib/pkgconfig)
+
+install(FILES ${CMAKE_BINARY_DIR}/install/kelm.desktop DESTINATION share/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/kelm/resources/kelm-mime.xml DESTINATION share/mime/packages
+  RENAME kelm.xml)
+
+# The application icon at the theme's sizes, from the icons the application carries.
+set(KELM_ICONS "")
+# Source icon, its side, zoom, theme size.
+foreach(entry "mini;16;1;16" "large;32;1;32" "large;32;2;64" "large;32;4;128")
+  list(GET entry 0 which)
+  list(GET entry 1 side)
+  list(GET entry 2 zoom)
+  list(GET entry 3 size)
+  set(folder ${CMAKE_BINARY_DIR}/share/icons/hicolor/${size}x${size}/apps)
+  add_custom_command(OUTPUT ${folder}/kelm.png
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+    COMMAND icon-png ${CMAKE_SOURCE_DIR}/kelm/resources/icon-${which}.cmap8 ${side} ${zoom}
+            ${folder}/kelm.png
+    DEPENDS icon-png ${CMAKE_SOURCE_DIR}/kelm/resources/icon-${which}.cmap8
+    VERBATIM)
+  list(APPEND KELM_ICONS ${folder}/kelm.png)
+  install(FILES ${folder}/kelm.png DESTINATION share/icons/hicolor/${size}x${size}/apps)
+endforeach()
+
+# The man page, compressed as Debian keeps them.
+set(KELM_MAN ${CMAKE_BINARY_DIR}/share/man/man1/kelm.1.gz)
+add_custom_command(OUTPUT ${KELM_MAN}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/share/man/man1
+  COMMAND sh -c "gzip -n -9 -c \"$0\" > \"$1\"" ${CMAKE_SOURCE_DIR}/tools/kelm-command/kelm.1 ${KELM_MAN}
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/kelm-command/kelm.1
+  VERBATIM)
+add_custom_target(kelm_install_data ALL DEPENDS ${KELM_ICONS} ${KELM_MAN})
+install(FILES ${KELM_MAN} DESTINATION share/man/man1)
+
+# A real install (not a staged one) refreshes the loader's cache and the desktop's databases;
+# the Debian package leaves that to the triggers of those databases (it is staged too).
+install(CODE [[
+  if("$ENV{DESTDIR}" STREQUAL "")
+    foreach(step "ldconfig" "update-mime-database;${CMAKE_INSTALL_PREFIX}/share/mime"
+                 "update-desktop-database;-q;${CMAKE_INSTALL_PREFIX}/share/applications"
+                 "gtk-update-icon-cache;-q;-t;-f;${CMAKE_INSTALL_PREFIX}/share/icons/hicolor")
+      list(GET step 0 tool)
+      find_program(found_${tool} ${tool} PATHS /sbin /usr/sbin)
+      if(found_${tool})
+        list(REMOVE_AT step 0)
+        execute_process(COMMAND ${found_${tool}} ${step} RESULT_VARIABLE ignored
+          OUTPUT_QUIET ERROR_QUIET)
+      endif()
+    endforeach()
+  endif()
+]])
+
+# make deb: kelm_<version>_amd64.deb, installing under /usr.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME kelm)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Kelm Development Studio")
+set(CPACK_PACKAGE_CONTACT "Kelm Development Studio <kelm@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small, fast IDE for Be API programs, with the Be API SDK")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "Kelm Development Studio is a small, fast IDE for programs written against the Be API in\n"
+  "C++. It comes with libbe, an implementation of the Be API kits on Linux, and its SDK:\n"
+  "headers in /usr/include/be, a pkg-config file, a resource compiler and be-open.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION devel)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_LIBRARY_OUTPUT_DIRECTORY})
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, shared-mime-info")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gcc, g++, make, pkg-config, xdg-utils, xterm")
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};ALL;/")
+# Staged through DESTDIR, so the install step above leaves the real system alone.
+set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX /usr)
+include(CPack)
