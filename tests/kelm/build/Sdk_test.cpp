@@ -191,7 +191,9 @@ TEST_F(SdkTest, CompileBuildsABeApiProgramThatRuns)
 	EXPECT_NE(out.find("cd '" + folder + "' \ngcc 'greet.cpp' -lbe \n"), std::string::npos)
 	    << "the command text as it is: " << out;
 
-	std::string run = "cd '" + folder + "' && ./a.out 2>&1";
+	// Under a sanitizer build libbe brings the sanitizer's runtime, which then comes late.
+	std::string run = "cd '" + folder +
+	                  "' && ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 ./a.out 2>&1";
 	FILE* pipe = popen(run.c_str(), "r");
 	ASSERT_NE(pipe, (FILE*)NULL);
 	char line[256] = "";
