@@ -8,6 +8,7 @@
 #include <Rect.h>
 
 class BView;
+class BWindow;
 
 enum {
 	B_BITMAP_CLEAR_TO_WHITE = 0x00000001,
@@ -73,6 +74,19 @@ public:
 
 	BBitmap& operator=(const BBitmap& source);
 
+	// A bitmap made with B_BITMAP_ACCEPTS_VIEWS holds views that draw into it. Lock it
+	// around drawing; what the views draw is in Bits() when each drawing call returns
+	// (Sync() on a view waits for nothing more).
+	void AddChild(BView* view);
+	bool RemoveChild(BView* view);
+	int32 CountChildren() const;
+	BView* ChildAt(int32 index) const;
+	BView* FindView(const char* name) const;
+	BView* FindView(BPoint point) const;
+	bool Lock();
+	void Unlock();
+	bool IsLocked() const;
+
 	// Bytes per row of a `width` pixels wide row in `colorSpace`, padded to 4 bytes;
 	// -1 for spaces without a layout.
 	static int32 RowBytesFor(color_space colorSpace, int32 width);
@@ -80,6 +94,10 @@ public:
 private:
 	void _Init(BRect bounds, uint32 flags, color_space colorSpace, int32 bytesPerRow);
 	void _Free();
+	void _InitViews();
+
+	BWindow* fWindow; // the views' offscreen window, with B_BITMAP_ACCEPTS_VIEWS
+	int32 fLockCount;
 
 	uint8* fBits;
 	int32 fBitsLength;

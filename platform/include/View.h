@@ -13,13 +13,17 @@
 class BBitmap;
 class BCursor;
 class BMessage;
+class BPicture;
+class BPolygon;
 class BRegion;
+class BShape;
 class BScrollBar;
 class BScrollView;
 class BWindow;
 
 namespace BPrivate {
 class Painter;
+class PictureAccess;
 class ViewStateStack;
 class WindowPrivate;
 } // namespace BPrivate
@@ -234,12 +238,44 @@ public:
 	void FillEllipse(BPoint center, float xRadius, float yRadius, pattern p = B_SOLID_HIGH);
 	void FillEllipse(BRect rect, pattern p = B_SOLID_HIGH);
 	void StrokeArc(BRect rect, float startAngle, float arcAngle, pattern p = B_SOLID_HIGH);
+	void StrokeArc(BPoint center, float xRadius, float yRadius, float startAngle,
+		float arcAngle, pattern p = B_SOLID_HIGH);
 	void FillArc(BRect rect, float startAngle, float arcAngle, pattern p = B_SOLID_HIGH);
+	void FillArc(BPoint center, float xRadius, float yRadius, float startAngle,
+		float arcAngle, pattern p = B_SOLID_HIGH);
+	// A cubic curve from controlPoints[0] to [3], pulled towards [1] and [2].
+	void StrokeBezier(BPoint* controlPoints, pattern p = B_SOLID_HIGH);
+	void FillBezier(BPoint* controlPoints, pattern p = B_SOLID_HIGH);
+	void StrokeShape(BShape* shape, pattern p = B_SOLID_HIGH);
+	void FillShape(BShape* shape, pattern p = B_SOLID_HIGH);
 	void StrokeTriangle(BPoint p1, BPoint p2, BPoint p3, pattern p = B_SOLID_HIGH);
 	void FillTriangle(BPoint p1, BPoint p2, BPoint p3, pattern p = B_SOLID_HIGH);
 	void StrokePolygon(const BPoint* points, int32 count, bool closed = true,
 		pattern p = B_SOLID_HIGH);
 	void FillPolygon(const BPoint* points, int32 count, pattern p = B_SOLID_HIGH);
+	// `bounds` is the polygon's frame, which callers may know already; it is not needed.
+	void StrokePolygon(const BPoint* points, int32 count, BRect bounds, bool closed = true,
+		pattern p = B_SOLID_HIGH);
+	void FillPolygon(const BPoint* points, int32 count, BRect bounds,
+		pattern p = B_SOLID_HIGH);
+	void StrokePolygon(const BPolygon* polygon, bool closed = true, pattern p = B_SOLID_HIGH);
+	void FillPolygon(const BPolygon* polygon, pattern p = B_SOLID_HIGH);
+
+	// Recording: between BeginPicture() and EndPicture() the view's drawing goes into the
+	// picture (with the state it is drawn in) instead of onto the screen.
+	void BeginPicture(BPicture* picture);
+	void AppendToPicture(BPicture* picture);
+	BPicture* EndPicture();
+	// Draws the recorded drawing moved by `where` (the pen location when not given); the
+	// view's own state is left as it was.
+	void DrawPicture(const BPicture* picture);
+	void DrawPicture(const BPicture* picture, BPoint where);
+	void DrawPictureAsync(const BPicture* picture);
+	void DrawPictureAsync(const BPicture* picture, BPoint where);
+	// Limits drawing to the pixels the picture draws (or to those it leaves), within the
+	// clipping there is.
+	void ClipToPicture(BPicture* picture, BPoint where = B_ORIGIN, bool sync = true);
+	void ClipToInversePicture(BPicture* picture, BPoint where = B_ORIGIN, bool sync = true);
 
 	void DrawString(const char* string, escapement_delta* delta = NULL);
 	void DrawString(const char* string, BPoint location, escapement_delta* delta = NULL);
@@ -263,6 +299,7 @@ public:
 private:
 	friend class BWindow;
 	friend class BPrivate::WindowPrivate;
+	friend class BPrivate::PictureAccess;
 
 	void _InitState();
 	void _FreeState();
@@ -280,6 +317,7 @@ private:
 	// Sets up the painter for drawing now; false when the view cannot draw.
 	BPrivate::Painter* _BeginDrawing();
 	void _EndDrawing();
+	void _ClipToPicture(BPicture* picture, BPoint where, bool inverse);
 
 	BRect fFrame; // in the parent's coordinates
 	BPoint fScroll; // left-top of Bounds()
@@ -299,6 +337,7 @@ private:
 	uint32 fEventMask;
 	uint32 fEventOptions;
 	BScrollView* fScrollView;
+	BPicture* fPicture; // being recorded
 };
 
 #endif // _VIEW_H

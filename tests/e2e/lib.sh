@@ -29,10 +29,10 @@ stop_xvfb() {
 	fi
 }
 
-# pixel FILE X Y: prints "R G B" of one pixel.
+# pixel FILE X Y: prints "R G B" of one pixel (named colours such as white included).
 pixel() {
 	convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | tail -n 1 |
-		sed -E 's/.*srgba?\(([0-9]+),([0-9]+),([0-9]+).*/\1 \2 \3/'
+		sed -E 's/^[^(]*\(([0-9]+),([0-9]+),([0-9]+).*/\1 \2 \3/'
 }
 
 # expect_pixel FILE X Y R G B TOLERANCE WHAT

@@ -10,6 +10,12 @@
 #include <Message.h>
 
 #include "ColorConversion.h"
+#include "interface/WindowPrivate.h"
+
+#include <cairo.h>
+
+#include <View.h>
+#include <Window.h>
 
 using namespace BPrivate;
 
@@ -71,6 +77,8 @@ BBitmap::BBitmap(const BBitmap* source, bool acceptsViews, bool needContiguous)
 		fColorSpace = B_NO_COLOR_SPACE;
 		fFlags = 0;
 		fInitStatus = B_BAD_VALUE;
+		fWindow = nullptr;
+		fLockCount = 0;
 		return;
 	}
 	_Init(source->Bounds(),
@@ -92,6 +100,8 @@ BBitmap::BBitmap(BMessage* archive)
 	fColorSpace = B_NO_COLOR_SPACE;
 	fFlags = 0;
 	fInitStatus = B_BAD_VALUE;
+	fWindow = nullptr;
+	fLockCount = 0;
 	if (archive == nullptr)
 		return;
 
@@ -183,6 +193,12 @@ BBitmap::operator=(const BBitmap& source)
 void
 BBitmap::_Free()
 {
+	if (fWindow != nullptr) {
+		// The views go with the bitmap, as they would with a window.
+		fWindow->Lock();
+		fWindow->Quit();
+		fWindow = nullptr;
+	}
 	free(fBits);
 	fBits = nullptr;
 	fBitsLength = 0;
@@ -199,6 +215,8 @@ BBitmap::_Init(BRect bounds, uint32 flags, color_space colorSpace, int32 bytesPe
 	fColorSpace = colorSpace;
 	fFlags = flags;
 	fInitStatus = B_BAD_VALUE;
+	fWindow = nullptr;
+	fLockCount = 0;
 
 	if (!bounds.IsValid() || !(bounds.Width() < kMaxSide) || !(bounds.Height() < kMaxSide))
 		return;
@@ -228,6 +246,8 @@ BBitmap::_Init(BRect bounds, uint32 flags, color_space colorSpace, int32 bytesPe
 		for (int32 y = 0; y < height; y++)
 			write_row(white.data(), width, colorSpace, fBits + (size_t)y * fBytesPerRow, 0);
 	}
+	if ((flags & B_BITMAP_ACCEPTS_VIEWS) != 0)
+		_InitViews();
 }
 
 status_t
@@ -426,4 +446,168 @@ BBitmap::ImportBits(const BBitmap* bitmap, BPoint from, BPoint to, int32 width, 
 		return B_BAD_VALUE;
 	return ImportBits(bitmap->Bits(), bitmap->BitsLength(), bitmap->BytesPerRow(),
 		bitmap->ColorSpace(), from, to, width, height);
+}
+
+// #pragma mark - views
+
+namespace BPrivate {
+
+// Surface pixels (premultiplied) of `area` into the bitmap's bits.
+static void
+surface_to_bits(BBitmap* bitmap, cairo_surface_t* surface, BRect area)
+{
+	BRect bounds = bitmap->Bounds();
+	area = area & bounds;
+	if (!area.IsValid())
+		return;
+	cairo_surface_flush(surface);
+	const uint8* data = cairo_image_surface_get_data(surface);
+	int32 stride = cairo_image_surface_get_stride(surface);
+	int32 left = (int32)area.left;
+	int32 count = (int32)area.right - left + 1;
+	std::vector<rgb_color> row(count);
+	for (int32 y = (int32)area.top; y <= (int32)area.bottom; y++) {
+		const uint32* pixels = (const uint32*)(data + (size_t)y * stride) + left;
+		for (int32 i = 0; i < count; i++) {
+			uint32 p = pixels[i];
+			uint8 a = p >> 24;
+			rgb_color& c = row[i];
+			c.alpha = a;
+			if (a == 0) {
+				c.red = c.green = c.blue = 0;
+			} else {
+				c.red = (uint8)((((p >> 16) & 0xff) * 255 + a / 2) / a);
+				c.green = (uint8)((((p >> 8) & 0xff) * 255 + a / 2) / a);
+				c.blue = (uint8)(((p & 0xff) * 255 + a / 2) / a);
+			}
+		}
+		write_row(row.data(), count, bitmap->ColorSpace(),
+			(uint8*)bitmap->Bits() + (size_t)y * bitmap->BytesPerRow(), left);
+	}
+}
+
+// The bitmap's bits into its surface, so that drawing goes over what the bitmap holds.
+static void
+bits_to_surface(const BBitmap* bitmap, cairo_surface_t* surface)
+{
+	cairo_surface_flush(surface);
+	uint8* data = cairo_image_surface_get_data(surface);
+	int32 stride = cairo_image_surface_get_stride(surface);
+	int32 width = cairo_image_surface_get_width(surface);
+	int32 height = cairo_image_surface_get_height(surface);
+	std::vector<rgb_color> row(width);
+	for (int32 y = 0; y < height; y++) {
+		read_row((const uint8*)bitmap->Bits() + (size_t)y * bitmap->BytesPerRow(),
+			bitmap->ColorSpace(), 0, width, row.data());
+		uint32* pixels = (uint32*)(data + (size_t)y * stride);
+		for (int32 x = 0; x < width; x++) {
+			const rgb_color& c = row[x];
+			uint32 a = c.alpha;
+			pixels[x] = (a << 24) | ((c.red * a + 127) / 255 << 16)
+				| ((c.green * a + 127) / 255 << 8) | ((c.blue * a + 127) / 255);
+		}
+	}
+	cairo_surface_mark_dirty(surface);
+}
+
+void
+offscreen_drawn(BWindow* window, BRect area)
+{
+	BBitmap* bitmap = WindowPrivate::Offscreen(window);
+	if (bitmap == nullptr)
+		return;
+	if (cairo_surface_t* surface = WindowPrivate::Surface(window))
+		surface_to_bits(bitmap, surface, area);
+}
+
+} // namespace BPrivate
+
+void
+BBitmap::_InitViews()
+{
+	// An offscreen window that never shows, never runs its thread and is not one of the
+	// application's windows; its lock is the bitmap's.
+	fWindow = new BWindow(Bounds(), "offscreen bitmap", B_NO_BORDER_WINDOW_LOOK,
+		B_NORMAL_WINDOW_FEEL, B_AVOID_FOCUS);
+	BPrivate::window_registry_remove(fWindow);
+	BPrivate::WindowPrivate::SetOffscreen(fWindow, this);
+	if (BPrivate::WindowPrivate::Surface(fWindow) == nullptr) {
+		fWindow->Quit();
+		fWindow = nullptr;
+		return;
+	}
+	fWindow->Unlock();
+}
+
+void
+BBitmap::AddChild(BView* view)
+{
+	if (fWindow == nullptr || view == nullptr)
+		return;
+	if (!Lock())
+		return;
+	fWindow->AddChild(view);
+	Unlock();
+}
+
+bool
+BBitmap::RemoveChild(BView* view)
+{
+	if (fWindow == nullptr || !Lock())
+		return false;
+	bool removed = fWindow->RemoveChild(view);
+	Unlock();
+	return removed;
+}
+
+int32
+BBitmap::CountChildren() const
+{
+	return fWindow ? fWindow->CountChildren() : 0;
+}
+
+BView*
+BBitmap::ChildAt(int32 index) const
+{
+	return fWindow ? fWindow->ChildAt(index) : nullptr;
+}
+
+BView*
+BBitmap::FindView(const char* name) const
+{
+	return fWindow ? fWindow->FindView(name) : nullptr;
+}
+
+BView*
+BBitmap::FindView(BPoint point) const
+{
+	return fWindow ? fWindow->FindView(point) : nullptr;
+}
+
+bool
+BBitmap::Lock()
+{
+	if (fWindow == nullptr || !fWindow->Lock())
+		return false;
+	// Pixels set through Bits() meanwhile are where the views draw next.
+	if (fLockCount++ == 0) {
+		if (cairo_surface_t* surface = BPrivate::WindowPrivate::Surface(fWindow))
+			BPrivate::bits_to_surface(this, surface);
+	}
+	return true;
+}
+
+void
+BBitmap::Unlock()
+{
+	if (fWindow == nullptr || !fWindow->IsLocked())
+		return;
+	fLockCount--;
+	fWindow->Unlock();
+}
+
+bool
+BBitmap::IsLocked() const
+{
+	return fWindow != nullptr && fWindow->IsLocked();
 }

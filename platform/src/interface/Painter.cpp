@@ -1114,6 +1114,56 @@ Painter::FillBezier(const BPoint* points, const pattern& p)
 	_FillCurrentPath(p);
 }
 
+bool
+Painter::_ShapePath(const PathOp* ops, int32 count) const
+{
+	cairo_new_path(fCairo);
+	bool any = false;
+	for (int32 i = 0; i < count; i++) {
+		const PathOp& op = ops[i];
+		switch (op.op) {
+			case PathOp::kMove:
+				cairo_move_to(fCairo, _X(op.points[0].x) + 0.5, _Y(op.points[0].y) + 0.5);
+				break;
+			case PathOp::kLine:
+				cairo_line_to(fCairo, _X(op.points[0].x) + 0.5, _Y(op.points[0].y) + 0.5);
+				any = true;
+				break;
+			case PathOp::kBezier:
+				cairo_curve_to(fCairo, _X(op.points[0].x) + 0.5, _Y(op.points[0].y) + 0.5,
+					_X(op.points[1].x) + 0.5, _Y(op.points[1].y) + 0.5,
+					_X(op.points[2].x) + 0.5, _Y(op.points[2].y) + 0.5);
+				any = true;
+				break;
+			case PathOp::kClose:
+				cairo_close_path(fCairo);
+				break;
+		}
+	}
+	if (!any)
+		cairo_new_path(fCairo);
+	return any;
+}
+
+void
+Painter::StrokePath(const PathOp* ops, int32 count, const pattern& p)
+{
+	if (ops == nullptr || count <= 0 || fCairo == nullptr)
+		return;
+	if (_ShapePath(ops, count))
+		_StrokeCurrentPath(p);
+}
+
+void
+Painter::FillPath(const PathOp* ops, int32 count, const pattern& p)
+{
+	if (ops == nullptr || count <= 0 || fCairo == nullptr)
+		return;
+	// Every open part is closed for filling.
+	if (_ShapePath(ops, count))
+		_FillCurrentPath(p);
+}
+
 float
 Painter::DrawString(const char* string, int32 length, BPoint where)
 {

@@ -159,6 +159,13 @@ public:
 	// A cubic curve from points[0] to points[3] with points[1] and points[2] as controls.
 	void StrokeBezier(const BPoint* points, const pattern& p = B_SOLID_HIGH);
 	void FillBezier(const BPoint* points, const pattern& p = B_SOLID_HIGH);
+	// A path of moves, lines, cubic curves and closes (a BShape's).
+	struct PathOp {
+		enum { kMove, kLine, kBezier, kClose } op;
+		BPoint points[3]; // kMove and kLine use the first, kBezier all three
+	};
+	void StrokePath(const PathOp* ops, int32 count, const pattern& p = B_SOLID_HIGH);
+	void FillPath(const PathOp* ops, int32 count, const pattern& p = B_SOLID_HIGH);
 
 	// Text in the state's font and high colour; `where` is the left end of the
 	// baseline (the pixel row the baseline is on holds the bottom of the letters). The
@@ -204,6 +211,7 @@ private:
 	void _ArcPath(double cx, double cy, double rx, double ry, float start, float span,
 		bool pie) const;
 	void _BezierPath(const BPoint* points) const;
+	bool _ShapePath(const PathOp* ops, int32 count) const;
 	void _RoundRectPath(double left, double top, double right, double bottom, double rx,
 		double ry) const;
 	bool _Transparent(const pattern& p) const;

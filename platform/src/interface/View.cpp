@@ -6,9 +6,19 @@
 #include <Region.h>
 #include <Window.h>
 #include <Cursor.h>
+#include <Bitmap.h>
+#include <Picture.h>
+#include <Polygon.h>
+#include <Shape.h>
 
 #include "interface/Painter.h"
 #include "interface/WindowPrivate.h"
+#include "interface/drawing/PictureData.h"
+#include "interface/drawing/ShapeData.h"
+
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <cmath>
 #include <cstring>
@@ -52,7 +62,8 @@ BView::BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags)
 	  fLineArray(-1),
 	  fEventMask(0),
 	  fEventOptions(0),
-	  fScrollView(NULL)
+	  fScrollView(NULL),
+	  fPicture(NULL)
 {
 	// Integer frames keep the pixel model exact unless the view asks for subpixels.
 	if (!(flags & B_SUBPIXEL_PRECISE)) {
@@ -863,6 +874,12 @@ BView::_BeginDrawing()
 void
 BView::_EndDrawing()
 {
+	if (WindowPrivate::Offscreen(fWindow) != NULL) {
+		// A bitmap's views: the pixels go into the bitmap at once.
+		if (BPrivate::Painter* painter = WindowPrivate::PainterFor(fWindow, this))
+			BPrivate::offscreen_drawn(fWindow, painter->TakeDirtyBounds());
+		return;
+	}
 	if (!WindowPrivate::InUpdate(fWindow))
 		WindowPrivate::ScheduleFlush(fWindow);
 }
@@ -1141,13 +1158,26 @@ BView::GetClippingRegion(BRegion* region) const
 
 // #pragma mark - drawing
 
-#define DRAW(call)                                            \
-	do {                                                      \
-		BPrivate::Painter* painter = _BeginDrawing();         \
-		if (painter == NULL)                                  \
-			return;                                           \
-		painter->call;                                        \
-		_EndDrawing();                                        \
+// Each drawing call, or its recording while a picture is being recorded; `call` is the same
+// call of the painter and of the view, with arguments that are values.
+#define DRAW(call)                                                                          \
+	do {                                                                                    \
+		if (fPicture != NULL                                                                \
+			&& BPrivate::PictureAccess::Record(this, [=](BView* view_) { view_->call; })) \
+			return;                                                                         \
+		BPrivate::Painter* painter = _BeginDrawing();                                       \
+		if (painter == NULL)                                                                \
+			return;                                                                         \
+		painter->call;                                                                      \
+		_EndDrawing();                                                                      \
+	} while (0)
+
+// Calls whose arguments point at the caller's data record copies of it.
+#define RECORD(capture, call)                                                            \
+	do {                                                                                 \
+		if (fPicture != NULL                                                             \
+			&& BPrivate::PictureAccess::Record(this, [capture](BView* view_) { call; })) \
+			return;                                                                      \
 	} while (0)
 
 void
@@ -1204,6 +1234,12 @@ BView::FillRect(BRect rect, pattern p)
 void
 BView::FillRegion(BRegion* region, pattern p)
 {
+	if (region == NULL)
+		return;
+	if (fPicture != NULL) {
+		BRegion copy(*region);
+		RECORD(=, view_->FillRegion(const_cast<BRegion*>(&copy), p));
+	}
 	DRAW(FillRegion(region, p));
 }
 
@@ -1276,13 +1312,123 @@ BView::FillTriangle(BPoint p1, BPoint p2, BPoint p3, pattern p)
 void
 BView::StrokePolygon(const BPoint* points, int32 count, bool closed, pattern p)
 {
+	if (points == NULL || count <= 0)
+		return;
+	if (fPicture != NULL) {
+		std::vector<BPoint> copy(points, points + count);
+		RECORD(=, view_->StrokePolygon(copy.data(), count, closed, p));
+	}
 	DRAW(StrokePolygon(points, count, closed, p));
 }
 
 void
 BView::FillPolygon(const BPoint* points, int32 count, pattern p)
 {
+	if (points == NULL || count <= 0)
+		return;
+	if (fPicture != NULL) {
+		std::vector<BPoint> copy(points, points + count);
+		RECORD(=, view_->FillPolygon(copy.data(), count, p));
+	}
 	DRAW(FillPolygon(points, count, p));
+}
+
+void
+BView::StrokePolygon(const BPoint* points, int32 count, BRect, bool closed, pattern p)
+{
+	StrokePolygon(points, count, closed, p);
+}
+
+void
+BView::FillPolygon(const BPoint* points, int32 count, BRect, pattern p)
+{
+	FillPolygon(points, count, p);
+}
+
+void
+BView::StrokePolygon(const BPolygon* polygon, bool closed, pattern p)
+{
+	if (polygon != NULL)
+		StrokePolygon(polygon->Points(), polygon->CountPoints(), closed, p);
+}
+
+void
+BView::FillPolygon(const BPolygon* polygon, pattern p)
+{
+	if (polygon != NULL)
+		FillPolygon(polygon->Points(), polygon->CountPoints(), p);
+}
+
+void
+BView::StrokeArc(BPoint center, float xRadius, float yRadius, float startAngle,
+	float arcAngle, pattern p)
+{
+	DRAW(StrokeArc(center, xRadius, yRadius, startAngle, arcAngle, p));
+}
+
+void
+BView::FillArc(BPoint center, float xRadius, float yRadius, float startAngle, float arcAngle,
+	pattern p)
+{
+	DRAW(FillArc(center, xRadius, yRadius, startAngle, arcAngle, p));
+}
+
+void
+BView::StrokeBezier(BPoint* controlPoints, pattern p)
+{
+	if (controlPoints == NULL)
+		return;
+	if (fPicture != NULL) {
+		std::vector<BPoint> copy(controlPoints, controlPoints + 4);
+		RECORD(=, view_->StrokeBezier(const_cast<BPoint*>(copy.data()), p));
+	}
+	DRAW(StrokeBezier(controlPoints, p));
+}
+
+void
+BView::FillBezier(BPoint* controlPoints, pattern p)
+{
+	if (controlPoints == NULL)
+		return;
+	if (fPicture != NULL) {
+		std::vector<BPoint> copy(controlPoints, controlPoints + 4);
+		RECORD(=, view_->FillBezier(const_cast<BPoint*>(copy.data()), p));
+	}
+	DRAW(FillBezier(controlPoints, p));
+}
+
+void
+BView::StrokeShape(BShape* shape, pattern p)
+{
+	if (shape == NULL)
+		return;
+	if (fPicture != NULL) {
+		std::shared_ptr<BShape> copy = std::make_shared<BShape>(*shape);
+		RECORD(=, view_->StrokeShape(copy.get(), p));
+	}
+	const std::vector<BPrivate::Painter::PathOp>& ops = BPrivate::ShapeAccess::Ops(shape);
+	BPrivate::Painter* painter = _BeginDrawing();
+	if (painter == NULL)
+		return;
+	painter->StrokePath(ops.data(), (int32)ops.size(), p);
+	_EndDrawing();
+}
+
+void
+BView::FillShape(BShape* shape, pattern p)
+{
+	if (shape == NULL)
+		return;
+	if (fPicture != NULL) {
+		std::shared_ptr<BShape> copy = std::make_shared<BShape>(*shape);
+		RECORD(=, view_->FillShape(copy.get(), p));
+	}
+	const std::vector<BPrivate::Painter::PathOp>& ops = BPrivate::ShapeAccess::Ops(shape);
+	BPrivate::Painter* painter = _BeginDrawing();
+	if (painter == NULL)
+		return;
+	painter->FillPath(ops.data(), (int32)ops.size(), p);
+	_EndDrawing();
 }
 
 void
@@ -1303,6 +1449,17 @@ BView::DrawString(const char* string, int32 length, escapement_delta* delta)
 	(void)delta;
 	if (string == NULL || length <= 0)
 		return;
+	if (fPicture != NULL) {
+		std::string copy(string, strnlen(string, length));
+		int32 count = (int32)copy.size();
+		if (BPrivate::PictureAccess::Record(this, [copy, count](BView* view_) {
+				view_->DrawString(copy.c_str(), count);
+			})) {
+			// The pen moves as if drawn.
+			MovePenBy(StringWidth(copy.c_str(), count), 0);
+			return;
+		}
+	}
 	BPrivate::Painter* painter = _BeginDrawing();
 	if (painter == NULL) {
 		// The pen still moves, as if drawn.
@@ -1346,6 +1503,10 @@ BView::DrawBitmap(const BBitmap* bitmap, BPoint where)
 {
 	if (bitmap == NULL)
 		return;
+	if (fPicture != NULL) {
+		std::shared_ptr<BBitmap> copy = std::make_shared<BBitmap>(*bitmap, (uint32)0);
+		RECORD(=, view_->DrawBitmap(copy.get(), where));
+	}
 	DRAW(DrawBitmap(bitmap, where));
 }
 
@@ -1354,6 +1515,10 @@ BView::DrawBitmap(const BBitmap* bitmap, BRect destRect)
 {
 	if (bitmap == NULL)
 		return;
+	if (fPicture != NULL) {
+		std::shared_ptr<BBitmap> copy = std::make_shared<BBitmap>(*bitmap, (uint32)0);
+		RECORD(=, view_->DrawBitmap(copy.get(), destRect));
+	}
 	DRAW(DrawBitmap(bitmap, destRect));
 }
 
@@ -1362,6 +1527,10 @@ BView::DrawBitmap(const BBitmap* bitmap, BRect sourceRect, BRect destRect)
 {
 	if (bitmap == NULL)
 		return;
+	if (fPicture != NULL) {
+		std::shared_ptr<BBitmap> copy = std::make_shared<BBitmap>(*bitmap, (uint32)0);
+		RECORD(=, view_->DrawBitmap(copy.get(), sourceRect, destRect));
+	}
 	DRAW(DrawBitmap(bitmap, sourceRect, destRect));
 }
 
@@ -1388,4 +1557,140 @@ void
 BView::DrawBitmapAsync(const BBitmap* bitmap, BRect sourceRect, BRect destRect)
 {
 	DrawBitmap(bitmap, sourceRect, destRect);
+}
+
+// #pragma mark - pictures
+
+bool
+BPrivate::PictureAccess::Record(BView* view, std::function<void(BView*)> draw)
+{
+	if (view->fPicture == NULL)
+		return false;
+	PictureOp op;
+	op.state = view->fState->Current();
+	op.draw = std::move(draw);
+	Data(view->fPicture)->ops.push_back(std::move(op));
+	return true;
+}
+
+void
+BView::BeginPicture(BPicture* picture)
+{
+	if (picture == NULL)
+		return;
+	BPrivate::PictureAccess::Data(picture)->ops.clear();
+	AppendToPicture(picture);
+}
+
+void
+BView::AppendToPicture(BPicture* picture)
+{
+	if (picture == NULL || picture == fPicture)
+		return;
+	// A recording started inside another one goes on once the inner one ends.
+	BPrivate::PictureAccess::Data(picture)->outer = fPicture;
+	fPicture = picture;
+}
+
+BPicture*
+BView::EndPicture()
+{
+	BPicture* picture = fPicture;
+	if (picture != NULL) {
+		BPrivate::PictureData* data = BPrivate::PictureAccess::Data(picture);
+		fPicture = data->outer;
+		data->outer = NULL;
+	}
+	return picture;
+}
+
+void
+BView::DrawPicture(const BPicture* picture)
+{
+	DrawPicture(picture, PenLocation());
+}
+
+void
+BView::DrawPicture(const BPicture* picture, BPoint where)
+{
+	if (picture == NULL || picture == fPicture)
+		return;
+	// Each call runs in the state it was recorded in, moved by `where` and kept within the
+	// clipping the view has now.
+	const BPrivate::PictureData* data = BPrivate::PictureAccess::Data(picture);
+	BPrivate::ViewState saved = fState->Current();
+	std::vector<BPrivate::PictureOp> ops = data->ops;
+	for (const BPrivate::PictureOp& op : ops) {
+		BPrivate::ViewState& state = fState->Current();
+		state = op.state;
+		state.origin = saved.origin + where + op.state.origin;
+		state.hasClipping = saved.hasClipping;
+		state.clipping = saved.clipping;
+		op.draw(this);
+	}
+	fState->Current() = saved;
+}
+
+void
+BView::DrawPictureAsync(const BPicture* picture)
+{
+	DrawPicture(picture);
+}
+
+void
+BView::DrawPictureAsync(const BPicture* picture, BPoint where)
+{
+	DrawPicture(picture, where);
+}
+
+void
+BView::ClipToPicture(BPicture* picture, BPoint where, bool)
+{
+	_ClipToPicture(picture, where, false);
+}
+
+void
+BView::ClipToInversePicture(BPicture* picture, BPoint where, bool)
+{
+	_ClipToPicture(picture, where, true);
+}
+
+void
+BView::_ClipToPicture(BPicture* picture, BPoint where, bool inverse)
+{
+	if (picture == NULL)
+		return;
+	// The picture is drawn into a mask the size of the view; its pixels become the region.
+	BRect bounds = Bounds();
+	BBitmap mask(bounds.OffsetToCopy(0, 0), B_RGBA32, true);
+	if (mask.InitCheck() != B_OK)
+		return;
+	BView* canvas = new BView(mask.Bounds(), "mask", B_FOLLOW_NONE, 0);
+	mask.AddChild(canvas);
+	if (mask.Lock()) {
+		canvas->DrawPicture(picture, where - bounds.LeftTop());
+		mask.Unlock();
+	}
+	BRegion region;
+	const uint8* bits = (const uint8*)mask.Bits();
+	int32 width = mask.Bounds().IntegerWidth() + 1;
+	int32 height = mask.Bounds().IntegerHeight() + 1;
+	for (int32 y = 0; y < height; y++) {
+		const uint8* row = bits + (size_t)y * mask.BytesPerRow();
+		int32 x = 0;
+		while (x < width) {
+			while (x < width && (row[x * 4 + 3] >= 128) == inverse)
+				x++;
+			int32 start = x;
+			while (x < width && (row[x * 4 + 3] >= 128) != inverse)
+				x++;
+			if (x > start) {
+				region.Include(BRect(bounds.left + start, bounds.top + y, bounds.left + x - 1,
+					bounds.top + y));
+			}
+		}
+	}
+	if (fUserClip != NULL)
+		region.IntersectWith(fUserClip);
+	ConstrainClippingRegion(&region);
 }

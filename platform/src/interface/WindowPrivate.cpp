@@ -295,6 +295,18 @@ WindowPrivate::TakeMouseDownState(BWindow* window, BPoint* screenWhere, uint32* 
 	return true;
 }
 
+BBitmap*
+WindowPrivate::Offscreen(const BWindow* window)
+{
+	return window->fData->offscreen;
+}
+
+void
+WindowPrivate::SetOffscreen(BWindow* window, BBitmap* bitmap)
+{
+	window->fData->offscreen = bitmap;
+}
+
 uint64
 WindowPrivate::ServerMessages(BWindow* window)
 {

@@ -83,6 +83,9 @@ public:
 	// (screen coordinates), even if its release is queued already.
 	static bool TakeMouseDownState(BWindow* window, BPoint* screenWhere, uint32* buttons);
 	static uint64 ServerMessages(BWindow* window);
+	// The bitmap an offscreen window draws for (BBitmap with B_BITMAP_ACCEPTS_VIEWS).
+	static BBitmap* Offscreen(const BWindow* window);
+	static void SetOffscreen(BWindow* window, BBitmap* bitmap);
 };
 
 // Every BWindow, for BApplication::CountWindows()/WindowAt() and quitting.
@@ -90,6 +93,8 @@ void window_registry_add(BWindow* window);
 void window_registry_remove(BWindow* window);
 // be_app->SetCursor(): a BCursor, or the 68 bytes of a Be cursor.
 void set_app_cursor(const void* cursor);
+// An offscreen window (a bitmap's) was drawn into at `area`: its bitmap takes the pixels.
+void offscreen_drawn(BWindow* window, BRect area);
 
 // Which backend the next window uses: "headless" or "sdl" (default: the environment).
 void set_display_backend(const char* name);
@@ -184,6 +189,7 @@ struct BWindow::Data {
 	std::vector<BPrivate::Shortcut> shortcuts;
 	BMenuBar* keyMenuBar = nullptr;
 	BButton* defaultButton = nullptr;
+	BBitmap* offscreen = nullptr; // the bitmap whose views this window holds
 	float minWidth = 0, maxWidth = 32768, minHeight = 0, maxHeight = 32768;
 
 	bigtime_t pulseRate = 500000;

@@ -1,0 +1,366 @@
+// Offscreen drawing: views in a bitmap draw into its bits; pictures record drawing and play
+// it back moved, with the state it was recorded in, or clip to it; shapes, Bézier curves,
+// polygons and the centre forms of arcs land on the pixels they describe.
+#include <Bitmap.h>
+#include <Message.h>
+#include <Picture.h>
+#include <Polygon.h>
+#include <Region.h>
+#include <Shape.h>
+#include <View.h>
+
+#include <gtest/gtest.h>
+
+#include "HeadlessWindow.h"
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const rgb_color kWhite = {255, 255, 255, 255};
+const rgb_color kRed = {255, 0, 0, 255};
+const rgb_color kBlue = {0, 0, 255, 255};
+
+// A white 40x30 B_RGBA32 bitmap holding one view that covers it.
+class Offscreen : public HeadlessWindowTest {
+protected:
+	void SetUp() override
+	{
+		bitmap.reset(new BBitmap(BRect(0, 0, 39, 29), B_RGBA32, true));
+		ASSERT_EQ(bitmap->InitCheck(), B_OK);
+		view = new BView(bitmap->Bounds(), "canvas", B_FOLLOW_NONE, B_WILL_DRAW);
+		bitmap->AddChild(view);
+		Draw([](BView* v) {
+			v->SetHighColor(kWhite);
+			v->FillRect(v->Bounds());
+		});
+	}
+
+	void Draw(const std::function<void(BView*)>& draw)
+	{
+		ASSERT_TRUE(bitmap->Lock());
+		draw(view);
+		view->Sync();
+		bitmap->Unlock();
+	}
+
+	rgb_color At(int32 x, int32 y) const
+	{
+		const uint8* p = (const uint8*)bitmap->Bits() + y * bitmap->BytesPerRow() + x * 4;
+		return make_color(p[2], p[1], p[0], p[3]);
+	}
+
+	int32 Count(rgb_color color) const
+	{
+		int32 count = 0;
+		for (int32 y = 0; y < 30; y++)
+			for (int32 x = 0; x < 40; x++)
+				count += At(x, y) == color;
+		return count;
+	}
+
+	std::unique_ptr<BBitmap> bitmap;
+	BView* view = nullptr;
+};
+
+} // namespace
+
+TEST_F(Offscreen, ViewsDrawIntoTheBits)
+{
+	Draw([](BView* v) {
+		v->SetHighColor(kRed);
+		v->FillRect(BRect(2, 3, 9, 7));
+	});
+	EXPECT_EQ(At(2, 3), kRed);
+	EXPECT_EQ(At(9, 7), kRed);
+	EXPECT_EQ(At(10, 7), kWhite);
+	EXPECT_EQ(At(9, 8), kWhite);
+	EXPECT_EQ(Count(kRed), 8 * 5);
+}
+
+TEST_F(Offscreen, ChildrenAreFoundAndRemoved)
+{
+	EXPECT_EQ(bitmap->CountChildren(), 1);
+	EXPECT_EQ(bitmap->ChildAt(0), view);
+	EXPECT_EQ(bitmap->FindView("canvas"), view);
+	EXPECT_EQ(bitmap->FindView(BPoint(5, 5)), view);
+	EXPECT_EQ(bitmap->FindView("nothing"), nullptr);
+	EXPECT_EQ(bitmap->ChildAt(1), nullptr);
+	ASSERT_TRUE(bitmap->RemoveChild(view));
+	EXPECT_EQ(bitmap->CountChildren(), 0);
+	delete view;
+	view = nullptr;
+}
+
+TEST_F(Offscreen, PixelsSetThroughBitsStayUnderLaterDrawing)
+{
+	// A blue pixel written directly, then a red rectangle beside it.
+	uint8* p = (uint8*)bitmap->Bits() + 20 * bitmap->BytesPerRow() + 30 * 4;
+	p[0] = 255;
+	p[1] = 0;
+	p[2] = 0;
+	p[3] = 255;
+	Draw([](BView* v) {
+		v->SetHighColor(kRed);
+		v->FillRect(BRect(0, 0, 3, 3));
+	});
+	EXPECT_EQ(At(30, 20), kBlue);
+	EXPECT_EQ(At(1, 1), kRed);
+}
+
+TEST(OffscreenBitmap, WithoutAcceptsViewsThereIsNoLock)
+{
+	BBitmap bitmap(BRect(0, 0, 9, 9), B_RGBA32);
+	EXPECT_FALSE(bitmap.Lock());
+	EXPECT_EQ(bitmap.CountChildren(), 0);
+	BView* view = new BView(BRect(0, 0, 9, 9), "v", B_FOLLOW_NONE, 0);
+	bitmap.AddChild(view); // refused: the view stays the caller's
+	EXPECT_EQ(view->Window(), nullptr);
+	delete view;
+}
+
+TEST_F(Offscreen, ShapesBeziersAndPolygonsFill)
+{
+	struct Case {
+		const char* name;
+		std::function<void(BView*)> draw;
+		BPoint inside, outside;
+	} cases[] = {
+		{"shape",
+			[](BView* v) {
+				BShape shape;
+				shape.MoveTo(BPoint(5, 5));
+				shape.LineTo(BPoint(30, 5));
+				shape.LineTo(BPoint(30, 25));
+				shape.Close();
+				v->FillShape(&shape);
+			},
+			BPoint(27, 8), BPoint(8, 22)},
+		{"bezier",
+			[](BView* v) {
+				BPoint points[4] = {BPoint(5, 25), BPoint(5, 0), BPoint(35, 0), BPoint(35, 25)};
+				v->FillBezier(points);
+			},
+			BPoint(20, 15), BPoint(20, 2)},
+		{"polygon",
+			[](BView* v) {
+				BPoint points[3] = {BPoint(5, 25), BPoint(20, 2), BPoint(35, 25)};
+				BPolygon polygon(points, 3);
+				v->FillPolygon(&polygon);
+			},
+			BPoint(20, 20), BPoint(6, 5)},
+		{"arc around a centre",
+			[](BView* v) {
+				// The upper right quarter of a circle around (20, 15).
+				v->FillArc(BPoint(20, 15), 10, 10, 0, 90);
+			},
+			BPoint(24, 11), BPoint(16, 19)},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		Draw([&](BView* v) {
+			v->SetHighColor(kWhite);
+			v->FillRect(v->Bounds());
+			v->SetHighColor(kRed);
+			c.draw(v);
+		});
+		EXPECT_EQ(At((int32)c.inside.x, (int32)c.inside.y), kRed);
+		EXPECT_EQ(At((int32)c.outside.x, (int32)c.outside.y), kWhite);
+	}
+}
+
+TEST_F(Offscreen, StrokesFollowTheOutline)
+{
+	Draw([](BView* v) {
+		v->SetHighColor(kRed);
+		BShape shape;
+		shape.MoveTo(BPoint(2, 10));
+		shape.LineTo(BPoint(37, 10));
+		v->StrokeShape(&shape);
+		BPoint points[4] = {BPoint(2, 25), BPoint(12, 25), BPoint(27, 25), BPoint(37, 25)};
+		v->StrokeBezier(points);
+		v->StrokeArc(BPoint(20, 15), 4, 4, 0, 360);
+	});
+	EXPECT_EQ(At(20, 10), kRed);	  // the shape's line
+	EXPECT_EQ(At(20, 25), kRed);	  // a straight Bézier
+	EXPECT_EQ(At(24, 15), kRed);	  // the circle's right end
+	EXPECT_EQ(At(20, 15), kWhite); // its inside
+	EXPECT_EQ(At(20, 5), kWhite);
+}
+
+TEST_F(Offscreen, PictureReplaysMovedWithItsRecordedState)
+{
+	BPicture picture;
+	Draw([&](BView* v) {
+		v->BeginPicture(&picture);
+		v->SetHighColor(kBlue);
+		v->FillRect(BRect(0, 0, 4, 4));
+		v->SetHighColor(kRed);
+		v->FillRect(BRect(5, 0, 9, 4));
+		EXPECT_EQ(v->EndPicture(), &picture);
+	});
+	// Recording draws nothing.
+	EXPECT_EQ(Count(kWhite), 40 * 30);
+	EXPECT_EQ(picture.CountOperations(), 2);
+	Draw([&](BView* v) {
+		v->SetHighColor(make_color(0, 255, 0));
+		v->DrawPicture(&picture, BPoint(10, 20));
+		v->DrawPicture(&picture, BPoint(25, 2));
+		// The view's own state is as it was.
+		EXPECT_EQ(v->HighColor(), make_color(0, 255, 0));
+	});
+	EXPECT_EQ(At(10, 20), kBlue);
+	EXPECT_EQ(At(15, 24), kRed);
+	EXPECT_EQ(At(25, 2), kBlue);
+	EXPECT_EQ(At(34, 6), kRed);
+	EXPECT_EQ(Count(kBlue) + Count(kRed), 2 * 50);
+}
+
+TEST_F(Offscreen, PictureKeepsCopiesOfWhatItWasGiven)
+{
+	// The caller's points and shape change after recording; the picture does not.
+	BPicture picture;
+	BPoint points[3] = {BPoint(0, 0), BPoint(10, 0), BPoint(0, 10)};
+	BShape shape;
+	shape.MoveTo(BPoint(20, 0));
+	shape.LineTo(BPoint(30, 0));
+	shape.LineTo(BPoint(20, 10));
+	shape.Close();
+	Draw([&](BView* v) {
+		v->BeginPicture(&picture);
+		v->SetHighColor(kRed);
+		v->FillPolygon(points, 3);
+		v->FillShape(&shape);
+		v->EndPicture();
+	});
+	points[1] = BPoint(0, 1);
+	shape.Clear();
+	Draw([&](BView* v) { v->DrawPicture(&picture, BPoint(0, 0)); });
+	EXPECT_EQ(At(6, 2), kRed);
+	EXPECT_EQ(At(26, 2), kRed);
+}
+
+TEST_F(Offscreen, NestedRecordingResumesTheOuterPicture)
+{
+	BPicture outer, inner;
+	Draw([&](BView* v) {
+		v->BeginPicture(&outer);
+		v->FillRect(BRect(0, 0, 1, 1));
+		v->BeginPicture(&inner);
+		v->FillRect(BRect(0, 0, 1, 1));
+		EXPECT_EQ(v->EndPicture(), &inner);
+		v->FillRect(BRect(0, 0, 1, 1));
+		EXPECT_EQ(v->EndPicture(), &outer);
+		EXPECT_EQ(v->EndPicture(), nullptr);
+	});
+	EXPECT_EQ(outer.CountOperations(), 2);
+	EXPECT_EQ(inner.CountOperations(), 1);
+}
+
+TEST_F(Offscreen, ClipToPictureAndItsInverse)
+{
+	BPicture mask;
+	Draw([&](BView* v) {
+		v->BeginPicture(&mask);
+		v->FillRect(BRect(0, 0, 9, 9));
+		v->EndPicture();
+	});
+	struct Case {
+		bool inverse;
+		rgb_color inside, outside;
+	} cases[] = {{false, kRed, kWhite}, {true, kWhite, kRed}};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.inverse ? "inverse" : "picture");
+		Draw([&](BView* v) {
+			v->ConstrainClippingRegion(NULL);
+			v->SetHighColor(kWhite);
+			v->FillRect(v->Bounds());
+			if (c.inverse)
+				v->ClipToInversePicture(&mask, BPoint(5, 5));
+			else
+				v->ClipToPicture(&mask, BPoint(5, 5));
+			v->SetHighColor(kRed);
+			v->FillRect(v->Bounds());
+			v->ConstrainClippingRegion(NULL);
+		});
+		EXPECT_EQ(At(5, 5), c.inside);
+		EXPECT_EQ(At(14, 14), c.inside);
+		EXPECT_EQ(At(15, 14), c.outside);
+		EXPECT_EQ(At(4, 5), c.outside);
+		EXPECT_EQ(Count(c.inside == kRed ? kRed : kWhite), 100);
+	}
+}
+
+TEST(Shape, IteratesRunsAndArchives)
+{
+	BShape shape;
+	shape.MoveTo(BPoint(1, 2));
+	shape.LineTo(BPoint(3, 4));
+	shape.LineTo(BPoint(5, 6));
+	shape.BezierTo(BPoint(7, 8), BPoint(9, 10), BPoint(11, 12));
+	shape.Close();
+	EXPECT_EQ(shape.Bounds(), BRect(1, 2, 11, 12));
+	EXPECT_EQ(shape.CurrentPosition(), BPoint(11, 12));
+
+	struct Recorder : BShapeIterator {
+		std::string calls;
+		status_t IterateMoveTo(BPoint*) override { calls += "M"; return B_OK; }
+		status_t IterateLineTo(int32 n, BPoint*) override
+		{
+			calls += "L" + std::to_string(n);
+			return B_OK;
+		}
+		status_t IterateBezierTo(int32 n, BPoint* p) override
+		{
+			calls += "B" + std::to_string(n);
+			EXPECT_EQ(p[2], BPoint(11, 12));
+			return B_OK;
+		}
+		status_t IterateClose() override { calls += "C"; return B_OK; }
+	};
+	Recorder recorder;
+	EXPECT_EQ(recorder.Iterate(&shape), B_OK);
+	EXPECT_EQ(recorder.calls, "ML2B1C");
+
+	BMessage archive;
+	ASSERT_EQ(shape.Archive(&archive), B_OK);
+	std::unique_ptr<BArchivable> object(BShape::Instantiate(&archive));
+	BShape* copy = dynamic_cast<BShape*>(object.get());
+	ASSERT_NE(copy, nullptr);
+	Recorder again;
+	again.Iterate(copy);
+	EXPECT_EQ(again.calls, "ML2B1C");
+	EXPECT_EQ(copy->Bounds(), shape.Bounds());
+}
+
+TEST(Shape, ArchiveWithTooFewPointsGivesAnEmptyShape)
+{
+	BMessage archive;
+	archive.AddString("class", "BShape");
+	archive.AddInt32("ops", 0); // move: one point
+	archive.AddPoint("pts", BPoint(1, 1));
+	archive.AddInt32("ops", 2); // Bézier: three points, only one given
+	archive.AddPoint("pts", BPoint(2, 2));
+	BShape shape(&archive);
+	EXPECT_FALSE(shape.Bounds().IsValid());
+	BMessage bad;
+	bad.AddInt32("ops", 99);
+	BShape none(&bad);
+	EXPECT_FALSE(none.Bounds().IsValid());
+}
+
+TEST(Polygon, FrameAndMapTo)
+{
+	BPoint points[3] = {BPoint(0, 0), BPoint(10, 0), BPoint(10, 20)};
+	BPolygon polygon(points, 3);
+	EXPECT_EQ(polygon.CountPoints(), 3);
+	EXPECT_EQ(polygon.Frame(), BRect(0, 0, 10, 20));
+	polygon.MapTo(BRect(0, 0, 10, 20), BRect(100, 100, 120, 110));
+	EXPECT_EQ(polygon.Frame(), BRect(100, 100, 120, 110));
+	EXPECT_EQ(polygon.Points()[2], BPoint(120, 110));
+	BPolygon empty;
+	EXPECT_FALSE(empty.Frame().IsValid());
+	empty.AddPoints(NULL, 3);
+	EXPECT_EQ(empty.CountPoints(), 0);
+}
