@@ -277,6 +277,15 @@ public:
 	void ClipToPicture(BPicture* picture, BPoint where = B_ORIGIN, bool sync = true);
 	void ClipToInversePicture(BPicture* picture, BPoint where = B_ORIGIN, bool sync = true);
 
+	// Drag and drop: called from MouseDown(); while the button is held the pointer drags
+	// the message (shown as the rectangle, or the bitmap, which the view then owns), and
+	// where it is released the view beneath gets it, in any window of this application.
+	void DragMessage(BMessage* message, BRect dragRect, BHandler* replyTo = NULL);
+	void DragMessage(BMessage* message, BBitmap* bitmap, BPoint offset,
+		BHandler* replyTo = NULL);
+	void DragMessage(BMessage* message, BBitmap* bitmap, drawing_mode dragMode,
+		BPoint offset, BHandler* replyTo = NULL);
+
 	void DrawString(const char* string, escapement_delta* delta = NULL);
 	void DrawString(const char* string, BPoint location, escapement_delta* delta = NULL);
 	void DrawString(const char* string, int32 length, escapement_delta* delta = NULL);

@@ -202,6 +202,7 @@ private:
 	void _KeyToView(BView* view, BMessage* message, bool down);
 	void _MouseEvent(BMessage* message, BView* target);
 	void _SendMouseMoved(BView* view, BMessage* message, BPoint windowWhere, uint32 transit);
+	void _Drop(BPoint where);
 	void _SendOutside(BView* view, BMessage* message, BPoint where, BView* hit, BView* last);
 	BView* _ViewAt(BPoint where) const;
 

@@ -1694,3 +1694,38 @@ BView::_ClipToPicture(BPicture* picture, BPoint where, bool inverse)
 		region.IntersectWith(fUserClip);
 	ConstrainClippingRegion(&region);
 }
+
+// #pragma mark - drag and drop
+
+void
+BView::DragMessage(BMessage* message, BRect dragRect, BHandler* replyTo)
+{
+	if (message == NULL || Window() == NULL)
+		return;
+	// The pointer's place within the dragged rectangle is where the drop lands relative to it.
+	BPoint where;
+	BMessage* current = Window()->CurrentMessage();
+	if (current == NULL || current->what != B_MOUSE_DOWN
+		|| current->FindPoint("where", &where) != B_OK) {
+		uint32 buttons = 0;
+		GetMouse(&where, &buttons, false);
+	}
+	WindowPrivate::StartDrag(this, message, NULL, where - dragRect.LeftTop(), replyTo);
+}
+
+void
+BView::DragMessage(BMessage* message, BBitmap* bitmap, BPoint offset, BHandler* replyTo)
+{
+	DragMessage(message, bitmap, B_OP_COPY, offset, replyTo);
+}
+
+void
+BView::DragMessage(BMessage* message, BBitmap* bitmap, drawing_mode, BPoint offset,
+	BHandler* replyTo)
+{
+	if (message == NULL || Window() == NULL) {
+		delete bitmap;
+		return;
+	}
+	WindowPrivate::StartDrag(this, message, bitmap, offset, replyTo);
+}

@@ -165,6 +165,8 @@ BWindow::~BWindow()
 	}
 	for (BPrivate::Shortcut& shortcut : fData->shortcuts)
 		delete shortcut.message;
+	delete fData->dragMessage;
+	delete fData->dragBitmap;
 	if (fData->surface)
 		cairo_surface_destroy(fData->surface);
 	delete fData;
@@ -1284,15 +1286,17 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 			else
 				BLooper::DispatchMessage(message, handler);
 			break;
-		case B_SIMPLE_DATA:
-		case B_MIME_DATA:
+		default:
 			if (message->HasPoint("be:drop_point")) {
-				// Posting copies a message without its delivery state; the server's drop
-				// point travels as a field until here.
+				// Posting copies a message without its delivery state; the drop point
+				// (a dragged message's or the server's file drop) travels as fields until here.
 				BPoint dropPoint;
+				BPoint dropOffset;
 				message->FindPoint("be:drop_point", &dropPoint);
+				message->FindPoint("be:drop_offset", &dropOffset);
 				message->RemoveName("be:drop_point");
-				BPrivate::MessagePrivate(message).SetDropped(dropPoint, BPoint(0, 0));
+				message->RemoveName("be:drop_offset");
+				BPrivate::MessagePrivate(message).SetDropped(dropPoint, dropOffset);
 			}
 			if (routed && message->WasDropped()) {
 				BPoint where = ConvertFromScreen(message->DropPoint());
@@ -1304,9 +1308,6 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 			} else {
 				BLooper::DispatchMessage(message, handler);
 			}
-			break;
-		default:
-			BLooper::DispatchMessage(message, handler);
 			break;
 	}
 	// What this message drew goes to the screen now.
@@ -1403,8 +1404,8 @@ BWindow::_SendMouseMoved(BView* view, BMessage* message, BPoint windowWhere, uin
 		message->AddPoint("be:view_where", local);
 	else
 		message->ReplacePoint("be:view_where", local);
-	const BMessage* drag = NULL;
-	view->MouseMoved(local, transit, drag);
+	// While a drag is under way every view the pointer crosses sees the dragged message.
+	view->MouseMoved(local, transit, fData->dragMessage);
 }
 
 void
@@ -1433,6 +1434,8 @@ BWindow::_MouseEvent(BMessage* message, BView* target)
 			break;
 		}
 		case B_MOUSE_UP: {
+			if (fData->dragMessage != NULL)
+				_Drop(where);
 			BView* view = target ? target : fData->mouseDownView;
 			if (view == NULL || view->fWindow != this)
 				view = _ViewAt(where);
@@ -1453,7 +1456,7 @@ BWindow::_MouseEvent(BMessage* message, BView* target)
 		case B_MOUSE_MOVED: {
 			BView* hit = exited ? NULL : (target ? target : _ViewAt(where));
 			BView* grab = fData->mouseDownView;
-			if (grab && grab->fWindow == this) {
+			if (grab && grab->fWindow == this && fData->dragMessage == NULL) {
 				// The view that took the mouse-down follows the pointer everywhere.
 				BRect visible = grab->_VisibleInWindow();
 				bool inside = !exited && visible.IsValid() && visible.Contains(where);
@@ -1485,6 +1488,30 @@ BWindow::_MouseEvent(BMessage* message, BView* target)
 			break;
 		}
 	}
+}
+
+void
+BWindow::_Drop(BPoint where)
+{
+	// The dragged message goes to the view beneath the pointer, in whichever of the
+	// application's windows is there; released elsewhere it is dropped on the floor.
+	BMessage* message = fData->dragMessage;
+	BBitmap* bitmap = fData->dragBitmap;
+	BMessenger replyTo = fData->dragReplyTo;
+	fData->dragMessage = NULL;
+	fData->dragBitmap = NULL;
+	fData->dragReplyTo = BMessenger();
+	BPoint screenWhere = ConvertToScreen(where);
+	BMessenger target = BPrivate::WindowPrivate::WindowAt(screenWhere, this);
+	if (target.IsValid()) {
+		message->RemoveName("be:drop_point");
+		message->RemoveName("be:drop_offset");
+		message->AddPoint("be:drop_point", screenWhere);
+		message->AddPoint("be:drop_offset", fData->dragOffset);
+		target.SendMessage(message, replyTo, 0);
+	}
+	delete message;
+	delete bitmap;
 }
 
 void

@@ -100,6 +100,34 @@ window_registry_remove(BWindow* window)
 	sWindows.erase(std::remove(sWindows.begin(), sWindows.end(), window), sWindows.end());
 }
 
+BMessenger
+WindowPrivate::WindowAt(BPoint screenWhere, BWindow* first)
+{
+	// The windows' frames are read without their locks, as GetMouse reads the pointer: a
+	// window that moves meanwhile at worst misses this one drop.
+	std::lock_guard<std::mutex> lock(sWindowsLock);
+	auto holds = [&](BWindow* window) {
+		return window->fData->onScreen && !window->fData->quitting
+			&& window->fData->frame.Contains(screenWhere);
+	};
+	if (first != NULL && std::find(sWindows.begin(), sWindows.end(), first) != sWindows.end()
+		&& holds(first))
+		return BMessenger(first);
+	int32 active = -1;
+	if (DisplayServer* server = DisplayServer::Get())
+		active = server->ActiveWindow();
+	BWindow* found = NULL;
+	for (BWindow* window : sWindows) {
+		if (window == first || !holds(window))
+			continue;
+		if (window->fData->nativeId == active)
+			return BMessenger(window);
+		if (found == NULL)
+			found = window;
+	}
+	return found ? BMessenger(found) : BMessenger();
+}
+
 namespace {
 
 // The test and tool calls below take window pointers that may have gone: a click can close a
@@ -293,6 +321,30 @@ WindowPrivate::TakeMouseDownState(BWindow* window, BPoint* screenWhere, uint32* 
 	message->FindInt32("buttons", &state);
 	*buttons = (uint32)state;
 	return true;
+}
+
+void
+WindowPrivate::StartDrag(BView* view, BMessage* message, BBitmap* bitmap, BPoint offset,
+	BHandler* replyTo)
+{
+	BWindow* window = view->Window();
+	BWindow::Data* data = window ? window->fData : NULL;
+	// Only a pressed button drags (a drag starts in MouseDown); otherwise nothing happens.
+	uint32 buttons = 0;
+	if (data != NULL) {
+		std::lock_guard<std::mutex> lock(data->mouseLock);
+		buttons = data->mouseButtons;
+	}
+	if (data == NULL || message == NULL || (buttons == 0 && data->mouseDownView == NULL)) {
+		delete bitmap;
+		return;
+	}
+	delete data->dragMessage;
+	delete data->dragBitmap;
+	data->dragMessage = new BMessage(*message);
+	data->dragBitmap = bitmap;
+	data->dragOffset = offset;
+	data->dragReplyTo = BMessenger(replyTo ? replyTo : view);
 }
 
 BBitmap*

@@ -3,6 +3,7 @@
 #ifndef _BPRIVATE_WINDOW_PRIVATE_H
 #define _BPRIVATE_WINDOW_PRIVATE_H
 
+#include <Messenger.h>
 #include <Region.h>
 #include <Window.h>
 
@@ -86,6 +87,11 @@ public:
 	// The bitmap an offscreen window draws for (BBitmap with B_BITMAP_ACCEPTS_VIEWS).
 	static BBitmap* Offscreen(const BWindow* window);
 	static void SetOffscreen(BWindow* window, BBitmap* bitmap);
+	// The shown window of this application at `screenWhere`; `first` wins where it is there.
+	static BMessenger WindowAt(BPoint screenWhere, BWindow* first);
+	// Starts a drag from `view`'s mouse-down; takes `message` and `bitmap`.
+	static void StartDrag(BView* view, BMessage* message, BBitmap* bitmap, BPoint offset,
+		BHandler* replyTo);
 };
 
 // Every BWindow, for BApplication::CountWindows()/WindowAt() and quitting.
@@ -190,6 +196,11 @@ struct BWindow::Data {
 	BMenuBar* keyMenuBar = nullptr;
 	BButton* defaultButton = nullptr;
 	BBitmap* offscreen = nullptr; // the bitmap whose views this window holds
+	// A BView::DragMessage() under way until the mouse button goes up.
+	BMessage* dragMessage = nullptr;
+	BBitmap* dragBitmap = nullptr; // owned while dragging
+	BPoint dragOffset;			   // of the pointer from the dragged image's left-top
+	BMessenger dragReplyTo;
 	float minWidth = 0, maxWidth = 32768, minHeight = 0, maxHeight = 32768;
 
 	bigtime_t pulseRate = 500000;
