@@ -3,6 +3,7 @@
 
 #include <Bitmap.h>
 #include <Message.h>
+#include <Shape.h>
 
 #include <cxxabi.h>
 #include <errno.h>
@@ -19,6 +20,7 @@ struct KnownClass {
 
 const KnownClass kKnownClasses[] = {
 	{"BBitmap", BBitmap::Instantiate},
+	{"BShape", BShape::Instantiate},
 };
 
 } // namespace
