@@ -3,6 +3,7 @@
 #include <Button.h>
 
 #include <AppDefs.h>
+#include <Bitmap.h>
 #include <Application.h>
 #include <Message.h>
 #include <OS.h>
