@@ -15,7 +15,8 @@ using BPrivate::FontEntry;
 using BPrivate::FontFamilies;
 using BPrivate::FontFamilyInfo;
 
-BFont BFont::sSystemFonts[3] = {BFont(1, 12.0f), BFont(2, 12.0f), BFont(3, 12.0f)};
+// The original platform's defaults: plain 10 points, bold and fixed 12.
+BFont BFont::sSystemFonts[3] = {BFont(1, 10.0f), BFont(2, 12.0f), BFont(3, 12.0f)};
 
 const BFont* be_plain_font = &BFont::sSystemFonts[0];
 const BFont* be_bold_font = &BFont::sSystemFonts[1];
@@ -38,7 +39,7 @@ copy_name(char* target, const char* source, size_t size)
 
 BFont::BFont()
 	:
-	BFont(1, 12.0f)
+	BFont(1, 10.0f)
 {
 }
 
@@ -51,7 +52,7 @@ BFont::BFont(const BFont& font)
 
 BFont::BFont(const BFont* font)
 	:
-	BFont(1, 12.0f)
+	BFont(1, 10.0f)
 {
 	if (font != nullptr)
 		*this = *font;

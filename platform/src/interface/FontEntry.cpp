@@ -272,19 +272,23 @@ fontconfig_match(const char* pattern, std::string& family, std::string& style)
 	return found;
 }
 
+// The first of `preferred` (NULL-terminated) that is installed, else what fontconfig gives
+// for `generic`, else the first family there is.
 void
-choose_system_font_locked(int which, const char* preferred, const char* preferredStyle,
+choose_system_font_locked(int which, const char* const* preferred, const char* preferredStyle,
 	const char* generic, bool bold)
 {
 	SystemFont& font = gSystemFonts[which];
-	const FontFamilyInfo* family = find_family_locked(preferred, nullptr);
+	const FontFamilyInfo* family = nullptr;
+	for (int i = 0; family == nullptr && preferred[i] != nullptr; i++)
+		family = find_family_locked(preferred[i], nullptr);
 	std::string name, style = preferredStyle;
 	if (family == nullptr && fontconfig_match(generic, name, style))
 		family = find_family_locked(name.c_str(), nullptr);
 	if (family == nullptr) {
 		const auto& list = families_locked();
 		if (list.empty()) {
-			font.family = preferred;
+			font.family = preferred[0];
 			font.style = preferredStyle;
 			return;
 		}
@@ -304,9 +308,15 @@ init_system_fonts_locked()
 {
 	if (!gSystemFonts[1].family.empty())
 		return;
-	choose_system_font_locked(1, "DejaVu Sans", "Book", "sans", false);
-	choose_system_font_locked(2, "DejaVu Sans", "Bold", "sans:bold", true);
-	choose_system_font_locked(3, "DejaVu Sans Mono", "Book", "monospace", false);
+	// Every fixed layout is measured in the original platform's system fonts, which have
+	// Helvetica's and Courier's metrics: families with those metrics first.
+	static const char* const sans[]
+		= {"Liberation Sans", "Nimbus Sans", "Nimbus Sans L", "Arimo", nullptr};
+	static const char* const mono[]
+		= {"Liberation Mono", "Nimbus Mono PS", "Nimbus Mono L", "Cousine", nullptr};
+	choose_system_font_locked(1, sans, "Regular", "Helvetica", false);
+	choose_system_font_locked(2, sans, "Bold", "Helvetica:bold", true);
+	choose_system_font_locked(3, mono, "Regular", "Courier", false);
 }
 
 std::string

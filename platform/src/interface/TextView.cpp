@@ -24,6 +24,8 @@ using namespace BPrivate;
 namespace {
 
 const char* kTextMime = "text/plain";
+// Its average width guesses the wrap of lines not laid out yet.
+const char* kAlphabet = "abcdefghijklmnopqrstuvwxyz";
 
 void merge_font(BFont& target, const BFont& source, uint32 mode)
 {
@@ -477,7 +479,7 @@ void BTextView::_Init(BRect textRect, const BFont* font, const rgb_color* color)
 	wrap.SetWidthFunction([this](const char* bytes, int32 length, int32 offset) {
 		return fData->Measure(bytes, length, offset);
 	});
-	wrap.SetEstimatedAdvance(slot.entry->StringWidth("abcdefghijklmnopqrstuvwxyz", 26) / 26);
+	wrap.SetEstimatedAdvance(slot.entry->StringWidth(kAlphabet, 26) / 26);
 	wrap.SetDefaultLineHeight(slot.height);
 	d.engine.SetText("", 0, &d.typing);
 	d.ApplyLayoutSettings();
@@ -1044,8 +1046,11 @@ void BTextView::SetFontAndColor(int32 startOffset, int32 endOffset, const BFont*
 
 	WrapIndex& wrap = d.engine.Wrap();
 	if (startOffset == 0 && endOffset == length && runs.size() <= 1) {
-		// One style for everything: its height is every line's.
-		wrap.SetDefaultLineHeight(d.Slot(styles.StyleAt(0).font).height);
+		// One style for everything: its height is every line's (an empty text's line is
+		// as high as what will be typed into it).
+		uint32 font = length > 0 ? styles.StyleAt(0).font : d.typing.font;
+		wrap.SetDefaultLineHeight(d.Slot(font).height);
+		wrap.SetEstimatedAdvance(d.Slot(font).entry->StringWidth(kAlphabet, 26) / 26);
 		d.mixedHeights = false;
 	} else {
 		for (const TextFontSlot& slot : d.fonts) {

@@ -7,48 +7,54 @@
 #include <interface/FontEntry.h>
 
 #include <string.h>
+#include <string>
 #include <thread>
 #include <vector>
 
-TEST(FontMetrics, SystemFontsAreDejaVuAtTwelve)
+TEST(FontMetrics, SystemFontsHaveTheOriginalSizesAndMetrics)
 {
+	// Fixed layouts are measured in the original platform's system fonts: Helvetica at 10
+	// and bold at 12, Courier at 12. Widths from the typefaces' own advance tables, which
+	// hinting may round by a pixel or two across the string.
+	const char* text = "Hello, World";
 	struct Case {
 		const BFont* font;
-		const char* family;
-		const char* style;
+		float size;
+		bool bold;
+		bool fixed;
+		float width; // of text
 	} cases[] = {
-		{be_plain_font, "DejaVu Sans", "Book"},
-		{be_bold_font, "DejaVu Sans", "Bold"},
-		{be_fixed_font, "DejaVu Sans Mono", "Book"},
+		{be_plain_font, 10, false, false, 54.45f},
+		{be_bold_font, 12, true, false, 70.0f},
+		{be_fixed_font, 12, false, true, 86.4f},
 	};
 	for (const Case& c : cases) {
 		font_family family;
 		font_style style;
 		c.font->GetFamilyAndStyle(&family, &style);
-		EXPECT_STREQ(family, c.family);
-		EXPECT_STREQ(style, c.style);
-		EXPECT_EQ(c.font->Size(), 12.0f);
+		SCOPED_TRACE(std::string(family) + " " + style);
+		EXPECT_EQ(c.font->Size(), c.size);
+		EXPECT_EQ(c.font->IsFixed(), c.fixed);
+		EXPECT_EQ((c.font->Face() & B_BOLD_FACE) != 0, c.bold);
+		EXPECT_NEAR(c.font->StringWidth(text), c.width, 0.04 * c.width);
 	}
-	EXPECT_TRUE(be_fixed_font->IsFixed());
-	EXPECT_FALSE(be_plain_font->IsFixed());
-	EXPECT_TRUE(be_bold_font->Face() & B_BOLD_FACE);
 	EXPECT_EQ(be_plain_font->Face(), B_REGULAR_FACE);
 	// A default font is the plain font.
 	EXPECT_EQ(BFont(), *be_plain_font);
 }
 
-TEST(FontMetrics, HeightOfDejaVuSansAtTwelveIsItsDesignMetrics)
+TEST(FontMetrics, HeightIsTheDesignMetrics)
 {
 	font_height height;
 	be_plain_font->GetHeight(&height);
-	// DejaVu Sans: ascent 0.928 em, descent 0.236 em, unhinted.
-	EXPECT_NEAR(height.ascent, 11.14, 0.05);
-	EXPECT_NEAR(height.descent, 2.83, 0.05);
+	// A Helvetica-metric face: ascent about 0.905 em, descent 0.212 em, unhinted.
+	EXPECT_NEAR(height.ascent, 9.05, 0.3);
+	EXPECT_NEAR(height.descent, 2.12, 0.3);
 	EXPECT_GE(height.leading, 0);
 	EXPECT_LT(height.leading, 3);
 
 	BFont large(be_plain_font);
-	large.SetSize(24);
+	large.SetSize(20);
 	font_height twice;
 	large.GetHeight(&twice);
 	EXPECT_NEAR(twice.ascent, 2 * height.ascent, 0.05);
@@ -103,7 +109,7 @@ TEST(FontMetrics, WidthScalesWithSize)
 		float width = font.StringWidth(text);
 		EXPECT_GT(width, previous);
 		// Proportional up to the rounding of hinted advances (half a pixel a letter).
-		float perPoint = be_plain_font->StringWidth(text) / 12;
+		float perPoint = be_plain_font->StringWidth(text) / be_plain_font->Size();
 		EXPECT_NEAR(width / size, perPoint, 0.06 * perPoint);
 		previous = width;
 	}
@@ -112,7 +118,7 @@ TEST(FontMetrics, WidthScalesWithSize)
 TEST(FontMetrics, FixedFontHasOneAdvance)
 {
 	float m = be_fixed_font->StringWidth("M");
-	EXPECT_EQ(m, 7.0f) << "DejaVu Sans Mono at 12 has 7-pixel cells";
+	EXPECT_EQ(m, 7.0f) << "a Courier-metric face at 12 has 7-pixel cells";
 	EXPECT_FLOAT_EQ(be_fixed_font->StringWidth("il.W"), 4 * m);
 }
 
@@ -188,7 +194,7 @@ TEST(FontMetrics, CopiesAreIndependent)
 	BFont a(be_plain_font);
 	BFont b(a);
 	b.SetSize(20);
-	EXPECT_EQ(a.Size(), 12);
+	EXPECT_EQ(a.Size(), be_plain_font->Size());
 	EXPECT_NE(a, b);
 	EXPECT_GT(b.StringWidth("Hello"), a.StringWidth("Hello"));
 	a = b;

@@ -94,7 +94,7 @@ TEST(PaintClip, StateStackRestoresWhatWasPushed)
 	EXPECT_EQ(stack.Depth(), 1);
 	EXPECT_TRUE(stack.Pop());
 	EXPECT_EQ(stack.Current().highColor, make_color(1, 2, 3));
-	EXPECT_EQ(stack.Current().font.Size(), 12);
+	EXPECT_EQ(stack.Current().font.Size(), be_plain_font->Size());
 	EXPECT_EQ(stack.Current().penLocation, BPoint(0, 0));
 	EXPECT_FALSE(stack.Pop());
 	EXPECT_EQ(stack.Current().penSize, 2);

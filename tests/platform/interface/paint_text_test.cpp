@@ -42,9 +42,12 @@ TEST(PaintText, DescendersGoBelowTheBaseline)
 
 TEST(PaintText, ConsecutiveStringsContinueAtThePen)
 {
+	// At 12 points no two of these glyphs share a pixel column.
 	PaintCanvas joined(200, 30);
+	joined.state.font.SetSize(12);
 	joined.painter.DrawString("Hello, World", -1, BPoint(3, 20));
 	PaintCanvas pieces(200, 30);
+	pieces.state.font.SetSize(12);
 	pieces.painter.MovePenTo(BPoint(3, 20));
 	pieces.painter.DrawString("Hello,", -1);
 	pieces.painter.DrawString(" Wor", -1);
@@ -78,7 +81,7 @@ TEST(PaintText, FontOfTheStateIsUsed)
 	PaintCanvas small(300, 60);
 	small.painter.DrawString("Sized", -1, BPoint(5, 40));
 	PaintCanvas large(300, 60);
-	large.state.font.SetSize(24);
+	large.state.font.SetSize(2 * small.state.font.Size());
 	large.painter.DrawString("Sized", -1, BPoint(5, 40));
 	BRect a = small.InkBounds();
 	BRect b = large.InkBounds();

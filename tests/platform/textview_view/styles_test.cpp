@@ -43,7 +43,7 @@ TEST_F(StyleTest, FontAndColorApplyToTheSelectionOnly)
 	big.SetSize(24);
 	rgb_color red = make_color(255, 0, 0);
 	view->SetFontAndColor(&big, B_FONT_SIZE, &red);
-	expect_runs(view, {{0, 12, 0}, {2, 24, 255}, {5, 12, 0}});
+	expect_runs(view, {{0, 10, 0}, {2, 24, 255}, {5, 10, 0}});
 
 	BFont font;
 	rgb_color color;
@@ -51,7 +51,7 @@ TEST_F(StyleTest, FontAndColorApplyToTheSelectionOnly)
 	EXPECT_FLOAT_EQ(font.Size(), 24);
 	EXPECT_EQ(color.red, 255);
 	view->GetFontAndColor(6, &font, &color);
-	EXPECT_FLOAT_EQ(font.Size(), 12);
+	EXPECT_FLOAT_EQ(font.Size(), 10);
 	// The first line is as high as its big letters; the second keeps its height.
 	EXPECT_GT(view->LineHeight(0), plainHeight + 8);
 	EXPECT_FLOAT_EQ(view->LineHeight(1), plainHeight);
@@ -69,11 +69,11 @@ TEST_F(StyleTest, TypedTextTakesTheStyleSetAtTheCaret)
 	big.SetSize(20);
 	rgb_color blue = make_color(0, 0, 255);
 	view->SetFontAndColor(&big, B_FONT_SIZE, &blue);
-	expect_runs(view, {{0, 12, 0}});
+	expect_runs(view, {{0, 10, 0}});
 	Unlock();
 	Type("XY");
 	Lock();
-	expect_runs(view, {{0, 12, 0}, {3, 20, 0}});
+	expect_runs(view, {{0, 10, 0}, {3, 20, 0}});
 	// Insert without runs takes the same style; with runs, the runs' styles.
 	view->Insert("Z");
 	text_run_array* runs = BTextView::AllocRunArray(1);
@@ -82,7 +82,7 @@ TEST_F(StyleTest, TypedTextTakesTheStyleSetAtTheCaret)
 	runs->runs[0].color = make_color(255, 0, 0);
 	view->Insert(0, "R", 1, runs);
 	BTextView::FreeRunArray(runs);
-	expect_runs(view, {{0, 12, 255}, {1, 12, 0}, {4, 20, 0}});
+	expect_runs(view, {{0, 10, 255}, {1, 10, 0}, {4, 20, 0}});
 	EXPECT_EQ(Text(), "RabcXYZ");
 	Unlock();
 }
