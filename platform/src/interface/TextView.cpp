@@ -1198,26 +1198,39 @@ void BTextView::ScrollToOffset(int32 offset)
 {
 	if (Window() == NULL)
 		return;
+	Data& d = *fData;
+	WrapIndex& wrap = d.engine.Wrap();
 	float height = 0;
-	BPoint point = PointAt(offset, &height);
+	BPoint point;
 	BRect bounds = Bounds();
 	float x = bounds.left;
 	float y = bounds.top;
-	if (point.y < bounds.top)
-		y = point.y;
-	else if (point.y + height - 1 > bounds.bottom)
-		y = point.y + height - 1 - bounds.Height();
+	// Lines not laid out yet stand at estimated places: lay out the screen to be shown,
+	// which may move the caret's line, until it stays put (long wrapped lines above it
+	// would otherwise push it out of the view on the first draw).
+	for (int pass = 0; pass < 8; pass++) {
+		point = PointAt(offset, &height);
+		y = bounds.top;
+		if (point.y < bounds.top)
+			y = point.y;
+		else if (point.y + height - 1 > bounds.bottom)
+			y = point.y + height - 1 - bounds.Height();
+		double top = std::max((double)y - d.textRect.top, 0.0);
+		wrap.LayOut(wrap.VisualLineAtY(top), wrap.VisualLineAtY(top + bounds.Height()));
+		if (PointAt(offset).y == point.y)
+			break;
+	}
 	if (point.x < bounds.left)
 		x = std::max(0.0f, point.x - bounds.Width() / 3);
 	else if (point.x > bounds.right - 1)
 		x = point.x - bounds.Width() * 2 / 3;
 	if (x != bounds.left) {
 		// Not past the end of the widest line known, the caret's included.
-		Data& d = *fData;
 		d.widest = std::max(d.widest, point.x + 2);
 		x = std::min(x, std::max(0.0f, d.MaxScrollX()));
-		d.UpdateScrollBars();
 	}
+	// The bars' ranges follow the lines just laid out before the bars follow the view.
+	d.UpdateScrollBars();
 	if (x != bounds.left || y != bounds.top)
 		ScrollTo(BPoint(floorf(x), std::max(0.0f, floorf(y))));
 }

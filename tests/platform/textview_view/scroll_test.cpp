@@ -109,3 +109,32 @@ TEST_F(ScrollTest, LongLinesScrollSidewaysWithoutWrapping)
 	EXPECT_FLOAT_EQ(view->Bounds().left, 0);
 	Unlock();
 }
+
+TEST_F(ScrollTest, CommandEndShowsTheCaretAtTheEndOfLongWrappedLines)
+{
+	// 5 MB of 10,000-byte lines of wide letters, each wrapping to more visual lines than an
+	// average letter's width guesses: where the lines above the end really fall is known
+	// only once they are laid out.
+	std::string line;
+	while (line.size() < 9999)
+		line += "WIDE MOW ";
+	line.resize(9999);
+	line += '\n';
+	std::string text;
+	for (int i = 0; i < 500; i++)
+		text += line;
+	SetText(text);
+	const char end[] = {B_END, 0};
+	Key(end, 0, B_COMMAND_KEY);
+	Lock();
+	int32 from, to;
+	view->GetSelection(&from, &to);
+	EXPECT_EQ(from, view->TextLength());
+	float height;
+	BPoint caret = view->PointAt(from, &height);
+	BRect bounds = view->Bounds();
+	EXPECT_GE(caret.y, bounds.top);
+	EXPECT_LE(caret.y + height - 1, bounds.bottom);
+	EXPECT_FLOAT_EQ(scroll->ScrollBar(B_VERTICAL)->Value(), bounds.top);
+	Unlock();
+}
