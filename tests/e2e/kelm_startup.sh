@@ -17,6 +17,18 @@ export XDG_RUNTIME_DIR=$work/run
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 
+# No display: the message and a failing status within a second, no window thread left running.
+began=$(date +%s%3N)
+env -u DISPLAY -u WAYLAND_DISPLAY -u KELM_BACKEND timeout 5 "$kelm" >/dev/null 2>"$out/nodisplay.err"
+status=$?
+took=$(($(date +%s%3N) - began))
+if [ "$status" -eq 0 ] || [ "$status" -eq 124 ] || [ "$took" -gt 1000 ] ||
+	! grep -q "no display: set DISPLAY, or run under xvfb-run" "$out/nodisplay.err"; then
+	echo "FAIL: without a display: status $status after $took ms:" >&2
+	cat "$out/nodisplay.err" >&2
+	exit 1
+fi
+
 start_xvfb || exit 1
 app=
 trap '[ -n "$app" ] && kill "$app" 2>/dev/null; stop_xvfb; rm -rf "$work"' EXIT
