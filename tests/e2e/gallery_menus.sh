@@ -135,6 +135,14 @@ fi
 xdotool key Return
 wait_count "button Apply" 1 || exit 1
 
+# F10 opens the first menu with its first item selected; the arrows move along the bar
+# and Enter chooses: right twice to "View", back left to "Edit", its first item "Undo".
+xdotool key F10
+open_menu || exit 1
+xdotool key Right Right Left Return
+wait_count "menu Undo" 3 || exit 1
+menus_closed || exit 1
+
 # Ctrl+Q chooses Quit, which quits the program.
 xdotool key ctrl+q
 wait_count "menu Quit" 1 || exit 1

@@ -42,12 +42,20 @@ find_shortcut(BMenu* menu, uint32 key, uint32 modifiers)
 	return NULL;
 }
 
-// The window's key menu bar takes Command-key presses that match one of its items.
+// The window's key menu bar takes Command-key presses that match one of its items, and F10,
+// which opens its first menu for the arrow keys.
 bool
 menu_shortcut(BWindow* window, BMenuBar* bar, BMessage* keyDown)
 {
-	int32 modifiers = 0, rawChar = 0;
+	int32 modifiers = 0, rawChar = 0, keyCode = 0;
 	keyDown->FindInt32("modifiers", &modifiers);
+	if (keyDown->FindInt32("key", &keyCode) == B_OK && keyCode == B_F10_KEY
+		&& !(modifiers & B_COMMAND_KEY)) {
+		if (!bar->IsEnabled() || bar->IsHidden())
+			return false;
+		MenuTracker::StartFromBar(bar, BPoint(-1, -1), true);
+		return true;
+	}
 	if (keyDown->FindInt32("raw_char", &rawChar) != B_OK || rawChar == 0) {
 		const char* bytes = NULL;
 		if (keyDown->FindString("bytes", &bytes) == B_OK && bytes)

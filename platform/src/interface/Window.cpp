@@ -1071,9 +1071,13 @@ BWindow::DefaultButton() const
 bool
 BWindow::_HandleShortcut(BMessage* message)
 {
-	int32 modifiers = 0, rawChar = 0;
+	int32 modifiers = 0, rawChar = 0, keyCode = 0;
 	message->FindInt32("modifiers", &modifiers);
-	if (!(modifiers & B_COMMAND_KEY))
+	message->FindInt32("key", &keyCode);
+	// F10 opens the menu bar, as on the Linux desktops.
+	bool menuKey = keyCode == B_F10_KEY
+		&& !(modifiers & (B_COMMAND_KEY | B_CONTROL_KEY | B_OPTION_KEY | B_SHIFT_KEY));
+	if (!(modifiers & B_COMMAND_KEY) && !menuKey)
 		return false;
 	if (BPrivate::InterfaceHooks::menuShortcut && fData->keyMenuBar
 		&& BPrivate::InterfaceHooks::menuShortcut(this, fData->keyMenuBar, message))
