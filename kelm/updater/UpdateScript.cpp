@@ -1,4 +1,4 @@
-#include "updater/UpdateScript.h"
+#include "UpdateScript.h"
 
 #include <string.h>
 
