@@ -10,15 +10,13 @@
 
 namespace {
 
-void
-Check(bool condition)
+void Check(bool condition)
 {
 	if (!condition)
 		abort();
 }
 
-void
-CheckBlock(const std::string& text, const std::string& name)
+void CheckBlock(const std::string& text, const std::string& name)
 {
 	std::string value = FindBlock(text, name.c_str());
 	std::string marker = "[" + name + "]\n";
@@ -36,8 +34,7 @@ CheckBlock(const std::string& text, const std::string& name)
 
 } // namespace
 
-extern "C" int
-LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	std::string raw((const char*)data, size);
 
@@ -47,8 +44,7 @@ LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		case SIGNATURE_PRESENT:
 			Check(signature.size() == 64);
 			Check(raw.size() >= signedText.size() + 12 + 129);
-			Check(raw.compare(raw.size() - signedText.size(), std::string::npos, signedText)
-				== 0);
+			Check(raw.compare(raw.size() - signedText.size(), std::string::npos, signedText) == 0);
 			Check(raw.compare(0, 11, "[signature]") == 0);
 			break;
 		case SIGNATURE_MALFORMED:

@@ -1,8 +1,9 @@
 // kelm-sign-update: the key pair and the signatures of Kelm's update scripts.
 //
 //   kelm-sign-update keygen SECRET PUBLIC   a new key pair: SECRET (mode 0600, never shared,
-//                                           never committed) and PUBLIC (64 hex digits, the
-//                                           value of the build option KELM_UPDATE_PUBLIC_KEY)
+//                                           refused inside a git work tree) and PUBLIC (64 hex
+//                                           digits, the value of the build option
+//                                           KELM_UPDATE_PUBLIC_KEY)
 //   kelm-sign-update sha256 FILE            the line for an update script's [sha256] block
 //   kelm-sign-update sign SECRET SCRIPT     the script, signed, on standard output
 //
@@ -12,7 +13,9 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,6 +60,39 @@ bool ReadFile(const char* path, std::string* bytes, struct stat* st)
 	return ok;
 }
 
+// The work tree of a git repository that holds path (the folder above it that has a ".git"),
+// or empty. A secret key there is one "git add ." away from being published.
+std::string RepositoryHolding(const char* path)
+{
+	std::string folder = path;
+	size_t slash = folder.rfind('/');
+	folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+	char resolved[PATH_MAX];
+	if (realpath(folder.c_str(), resolved) == NULL)
+		return std::string();
+	for (std::string at = resolved;;) {
+		struct stat st;
+		if (lstat((at + (at == "/" ? "" : "/") + ".git").c_str(), &st) == 0)
+			return at;
+		if (at == "/")
+			return std::string();
+		size_t up = at.rfind('/');
+		at = up == 0 ? "/" : at.substr(0, up);
+	}
+}
+
+bool OutsideRepositories(const char* secretPath)
+{
+	std::string repository = RepositoryHolding(secretPath);
+	if (repository.empty())
+		return true;
+	fprintf(stderr,
+	        "kelm-sign-update: %s lies in the git work tree %s; keep secret keys outside every "
+	        "repository\n",
+	        secretPath, repository.c_str());
+	return false;
+}
+
 // Writes a new file only: an existing key is never overwritten.
 bool WriteNewFile(const char* path, const std::string& bytes, mode_t mode)
 {
@@ -72,6 +108,8 @@ bool WriteNewFile(const char* path, const std::string& bytes, mode_t mode)
 
 int KeyGen(const char* secretPath, const char* publicPath)
 {
+	if (!OutsideRepositories(secretPath))
+		return 1;
 	unsigned char publicKey[crypto_sign_PUBLICKEYBYTES];
 	unsigned char secretKey[crypto_sign_SECRETKEYBYTES];
 	crypto_sign_keypair(publicKey, secretKey);
@@ -101,6 +139,8 @@ int Sha256(const char* path)
 
 int Sign(const char* secretPath, const char* scriptPath)
 {
+	if (!OutsideRepositories(secretPath))
+		return 1;
 	std::string text;
 	struct stat st;
 	if (!ReadFile(secretPath, &text, &st))
