@@ -81,25 +81,40 @@ snapshot() {
 	convert "$out/screen.png" -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$2"
 }
 
-# check_for_update: a click opens the first menu, File; the arrow keys go on to Help, the
-# ninth, with its first item chosen, and down to its second.
+# rightmost_menu: the left edge of the open menu farthest to the right, 0 when none is open.
+rightmost_menu() {
+	local id x best=0
+	for id in $(xdotool search --onlyvisible --name '^menu$' 2>/dev/null); do
+		x=$(xdotool getwindowgeometry --shell "$id" 2>/dev/null | sed -n 's/^X=//p')
+		[ -n "$x" ] && [ "$x" -gt "$best" ] && best=$x
+	done
+	echo "$best"
+}
+
+# check_for_update: a click opens the first menu, File; each Right opens the next one, waited
+# for before the next key, up to Help, the ninth, with its first item chosen; Down goes on to
+# its second.
 check_for_update() {
 	eval "$(xdotool getwindowgeometry --shell "$window")"
 	xdotool mousemove $((X + 15)) $((Y + 10)) click 1
 	wait_for_window '^menu$' >/dev/null || fail "the File menu did not open"
-	sleep 0.3
-	xdotool key --delay 60 Right Right Right Right Right Right Right Right
-	# Help opens far to the right of File.
-	local menu_x=0 id
-	for _ in $(seq 1 50); do
-		id=$(xdotool search --onlyvisible --name '^menu$' 2>/dev/null | tail -n 1)
-		[ -n "$id" ] && menu_x=$(xdotool getwindowgeometry --shell "$id" | sed -n 's/^X=//p')
-		[ "$menu_x" -gt $((X + 300)) ] && break
-		sleep 0.1
+	local at next
+	at=$(rightmost_menu)
+	for step in 2 3 4 5 6 7 8 9; do
+		xdotool key Right
+		for _ in $(seq 1 100); do
+			next=$(rightmost_menu)
+			[ "$next" -gt "$at" ] && break
+			sleep 0.05
+		done
+		if [ "$next" -le "$at" ]; then
+			import -window root "$out/screen_menu.png"
+			fail "Right did not open menu $step"
+		fi
+		at=$next
 	done
-	import -window root "$out/screen_menu.png"
-	[ "$menu_x" -gt $((X + 300)) ] || fail "the arrow keys did not reach the Help menu"
-	xdotool key --delay 60 Down Return
+	[ "$at" -gt $((X + 300)) ] || fail "the ninth menu opened at $at, not far right of File"
+	xdotool key Down Return
 }
 
 # The key pair: the secret half stays in this folder, the program gets the public half.
@@ -175,12 +190,19 @@ wait_for_file "$work/app/Kelm.new" || fail "Kelm.new did not appear"
 [ "$(cat "$work/out/args")" = "2
 $work/app
 /tmp/upgradefile$app" ] || fail "the install script got: $(cat "$work/out/args")"
-for _ in $(seq 1 30); do
-	ls /tmp/upgradeinfo$app /tmp/upgradefile$app /tmp/upgradescript$app >/dev/null 2>&1 || break
+# The script's file goes once the check has seen the script end (it asks every half second).
+left_behind() {
+	local f
+	for f in /tmp/upgradeinfo$app /tmp/upgradefile$app /tmp/upgradescript$app; do
+		[ -e "$f" ] || [ -L "$f" ] && echo "$f"
+	done
+}
+for _ in $(seq 1 100); do
+	[ -z "$(left_behind)" ] && break
 	sleep 0.1
 done
-ls /tmp/upgradeinfo$app /tmp/upgradefile$app /tmp/upgradescript$app 2>/dev/null &&
-	fail "working files were left behind"
+[ -z "$(left_behind)" ] || fail "working files were left behind: $(left_behind)"
+# A message would follow at once; nothing to wait for when all went well but a moment.
 sleep 0.5
 xdotool search --onlyvisible --name '^Update$' >/dev/null 2>&1 && fail "a completed upgrade showed a message"
 
