@@ -81,40 +81,30 @@ snapshot() {
 	convert "$out/screen.png" -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$2"
 }
 
-# rightmost_menu: the left edge of the open menu farthest to the right, 0 when none is open.
-rightmost_menu() {
-	local id x best=0
-	for id in $(xdotool search --onlyvisible --name '^menu$' 2>/dev/null); do
-		x=$(xdotool getwindowgeometry --shell "$id" 2>/dev/null | sed -n 's/^X=//p')
-		[ -n "$x" ] && [ "$x" -gt "$best" ] && best=$x
-	done
-	echo "$best"
+# help_title: the screen position of the menu title "Help", the ninth of the ten in the menu
+# bar (File ... Help, Add-ons), found as the ninth run of dark columns in the bar's text row.
+help_title() {
+	eval "$(xdotool getwindowgeometry --shell "$window")"
+	import -window root "$out/screen.png"
+	local runs
+	runs=$(convert "$out/screen.png" -crop "${WIDTH}x12+$X+$((Y + 7))" +repage -colorspace Gray \
+		-scale "${WIDTH}x1!" -depth 8 txt:- | tail -n +2 |
+		sed -E 's/^([0-9]+),0: \(([0-9.]+).*/\1 \2/' |
+		awk '{ dark = $2 < 200; if (dark && !on) { start = $1; on = 1 } if (dark) last = $1;
+		       if (!dark && on && $1 - last > 6) { print start, last; on = 0 } }
+		     END { if (on) print start, last }')
+	[ "$(echo "$runs" | wc -l)" = 10 ] || fail "the menu bar does not show ten titles: $runs"
+	local first last
+	read -r first last < <(echo "$runs" | sed -n 9p)
+	echo "$((X + (first + last) / 2)) $((Y + 13))"
 }
 
-# check_for_update: a click opens the first menu, File; each Right opens the next one, waited
-# for before the next key, up to Help, the ninth, with its first item chosen; Down goes on to
-# its second.
+# check_for_update: a click on Help opens it with no item chosen; Down twice reaches its second
+# item.
 check_for_update() {
-	eval "$(xdotool getwindowgeometry --shell "$window")"
-	xdotool mousemove $((X + 15)) $((Y + 10)) click 1
-	wait_for_window '^menu$' >/dev/null || fail "the File menu did not open"
-	local at next
-	at=$(rightmost_menu)
-	for step in 2 3 4 5 6 7 8 9; do
-		xdotool key Right
-		for _ in $(seq 1 100); do
-			next=$(rightmost_menu)
-			[ "$next" -gt "$at" ] && break
-			sleep 0.05
-		done
-		if [ "$next" -le "$at" ]; then
-			import -window root "$out/screen_menu.png"
-			fail "Right did not open menu $step"
-		fi
-		at=$next
-	done
-	[ "$at" -gt $((X + 300)) ] || fail "the ninth menu opened at $at, not far right of File"
-	xdotool key Down Return
+	xdotool mousemove $help click 1
+	wait_for_window '^menu$' >/dev/null || fail "the Help menu did not open"
+	xdotool key Down Down Return
 }
 
 # The key pair: the secret half stays in this folder, the program gets the public half.
@@ -176,6 +166,7 @@ app=$!
 pid=$app
 window=$(wait_for_window '^Untitled - 1$') || fail "no window 'Untitled - 1'"
 sleep 0.5
+help=$(help_title) || exit 1
 
 check_for_update
 alert=$(wait_for_window '^Upgrade available$') || fail "no 'Upgrade available' alert"
