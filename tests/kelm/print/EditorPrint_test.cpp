@@ -8,6 +8,7 @@
 #include <MenuItem.h>
 #include <Messenger.h>
 #include <PrintJob.h>
+#include <StringView.h>
 #include <TranslationUtils.h>
 
 #include <cmath>
@@ -66,6 +67,26 @@ std::vector<std::string> page_lines(const std::string& pdf, int page)
 		lines.push_back(line.substr(start, end - start + 1));
 	}
 	return lines;
+}
+
+// Whether the PDF's first page shows as Letter in landscape: either a landscape page, or a
+// portrait one turned by 90 degrees, as CUPS puts a landscape page onto portrait paper.
+bool shows_landscape_letter(const std::string& pdf)
+{
+	std::string output;
+	if (run_tool({"pdfinfo", pdf}, &output) != 0)
+		return false;
+	double width = 0, height = 0;
+	int rotation = 0;
+	size_t at = output.find("Page size:");
+	if (at != std::string::npos)
+		sscanf(output.c_str() + at, "Page size: %lf x %lf", &width, &height);
+	at = output.find("Page rot:");
+	if (at != std::string::npos)
+		sscanf(output.c_str() + at, "Page rot: %d", &rotation);
+	if (rotation % 180 != 0)
+		std::swap(width, height);
+	return fabs(width - 792) < 1.5 && fabs(height - 612) < 1.5;
 }
 
 class EditorPrintTest : public EditorTest
@@ -288,4 +309,130 @@ TEST_F(EditorPrintTest, ATextOfThreePagesPrintsThreePagesOfWholeLines)
 	EXPECT_GT(inked((int32)printable.top, bottom), 0) << "page 1 has no text";
 	EXPECT_EQ(inked(bottom, (int32)printable.bottom), 0) << "ink below page 1's last line";
 	delete bitmap;
+}
+
+TEST_F(EditorPrintTest, APageRangeIsLoweredToThePageCount)
+{
+	KelmWindow* probe = Open("probe.cpp", "x\n");
+	int32 count = (int32)(kA4PageHeight / LineHeightOf(probe)) * 5 / 2;
+	KelmWindow* window = Open("range.cpp", numbered_lines(count));
+
+	// Pages 2 to 10 of three: pages 2 and 3 come out, the trace counts the text's pages.
+	std::string trace =
+	    Run(window, FILE_PRINT,
+	        {{"Page Setup", "ok", Paper("A4", "Portrait")}, {"Print", "ok", Range(2, 10)}});
+	EXPECT_NE(trace.find("Pages=3\n\n"), std::string::npos) << trace;
+	BRect printable = traced_printable(trace);
+	int32 perPage = (int32)(printable.Height() / LineHeightOf(window));
+	std::string pdf = fCups.WaitForPdf(1);
+	ASSERT_FALSE(pdf.empty()) << "no PDF; see " << fCups.ErrorLog();
+	PdfInfo info;
+	ASSERT_TRUE(read_pdf_info(pdf, &info));
+	EXPECT_EQ(info.pages, 2);
+	std::vector<std::string> first = page_lines(pdf, 1);
+	std::vector<std::string> last = page_lines(pdf, 2);
+	ASSERT_FALSE(first.empty());
+	ASSERT_FALSE(last.empty());
+	EXPECT_EQ(first.front(), "Line " + std::to_string(perPage + 1));
+	EXPECT_EQ(last.back(), "Line " + std::to_string(count));
+
+	// A range that starts after the last page prints nothing, and the job still ends
+	// cleanly: no error, no job left behind at the server.
+	trace = Run(window, FILE_PRINT, {{"Print", "ok", Range(4, 6)}});
+	EXPECT_NE(trace.find("Pages=3\n\n"), std::string::npos) << trace;
+	EXPECT_EQ(trace.find("not OK"), std::string::npos) << trace;
+	ExpectNoMorePdfs(1);
+}
+
+TEST_F(EditorPrintTest, EachWindowKeepsItsOwnSettingsAndAsksForPageSetupOnce)
+{
+	KelmWindow* first = Open("first.cpp", numbered_lines(10));
+	KelmWindow* second = Open("second.cpp", numbered_lines(10));
+
+	// The first Print asks for the page, then for the job.
+	Run(first, FILE_PRINT,
+	    {{"Page Setup", "ok", Paper("Letter", "Landscape")}, {"Print", "ok", nullptr}});
+	std::string pdf = fCups.WaitForPdf(1);
+	ASSERT_FALSE(pdf.empty()) << "no PDF; see " << fCups.ErrorLog();
+	EXPECT_TRUE(shows_landscape_letter(pdf));
+
+	// The second only for the job, which starts from the first one's settings.
+	std::string paper;
+	Run(first, FILE_PRINT,
+	    {{"Print", "ok", [&](PrintDialog* dialog) {
+		      EXPECT_EQ(MarkedItem(dialog, "printer"), fCups.Queue() + " (default)");
+		      ASSERT_TRUE(dialog->Lock());
+		      BStringView* info = dynamic_cast<BStringView*>(dialog->FindView("page_info"));
+		      paper = info != NULL ? info->Text() : "";
+		      dialog->Unlock();
+	      }}});
+	EXPECT_EQ(paper, "Paper: Letter, landscape, 100%");
+	pdf = fCups.WaitForPdf(2);
+	ASSERT_FALSE(pdf.empty());
+	EXPECT_TRUE(shows_landscape_letter(pdf));
+
+	// Another window has none of that: it asks for its page setup, in portrait.
+	std::string orientation;
+	Run(second, FILE_PRINT, {{"Page Setup", "cancel", [&](PrintDialog* dialog) {
+		                          orientation = MarkedItem(dialog, "orientation");
+	                          }}});
+	EXPECT_EQ(orientation, "Portrait");
+	ExpectNoMorePdfs(2);
+}
+
+TEST_F(EditorPrintTest, CancellingADialogPrintsNothingAndKeepsTheSettings)
+{
+	KelmWindow* window = Open("cancel.cpp", numbered_lines(10));
+
+	// Without settings, a cancelled page setup ends the Print; the next one asks again.
+	std::string trace = Run(window, FILE_PRINT, {{"Page Setup", "cancel", nullptr}});
+	EXPECT_EQ(trace.find("Pages="), std::string::npos) << trace;
+	// Confirmed page setup, cancelled print dialog: nothing printed, the page kept.
+	trace = Run(window, FILE_PRINT,
+	            {{"Page Setup", "ok", Paper("Letter", "Landscape")}, {"Print", "cancel", nullptr}});
+	EXPECT_EQ(trace.find("Pages="), std::string::npos) << trace;
+	// File > Page Setup cancelled changes nothing either.
+	std::string orientation;
+	Run(window, FILE_PAGE_SETUP, {{"Page Setup", "cancel", [&](PrintDialog* dialog) {
+		                               orientation = MarkedItem(dialog, "orientation");
+		                               choose_item(dialog, "orientation", "Portrait");
+	                               }}});
+	EXPECT_EQ(orientation, "Landscape");
+	ExpectNoMorePdfs(0);
+
+	// The kept settings print without asking for the page again.
+	Run(window, FILE_PRINT, {{"Print", "ok", nullptr}});
+	std::string pdf = fCups.WaitForPdf(1);
+	ASSERT_FALSE(pdf.empty()) << "no PDF; see " << fCups.ErrorLog();
+	EXPECT_TRUE(shows_landscape_letter(pdf));
+}
+
+TEST_F(EditorPrintTest, APageLowerThanOneLinePrintsALinePerPage)
+{
+	KelmWindow* window = Open("low.cpp", numbered_lines(4));
+	float lineHeight = LineHeightOf(window);
+	// Top and bottom margins that leave a few points, less than a line, between them.
+	float room = lineHeight / 2;
+	float mm = (297 - room * 25.4f / 72) / 2;
+	char margin[32];
+	snprintf(margin, sizeof(margin), "%.1f", mm);
+	std::string trace = Run(window, FILE_PRINT,
+	                        {{"Page Setup", "ok",
+	                          [&](PrintDialog* dialog) {
+		                          Paper("A4", "Portrait")(dialog);
+		                          set_field(dialog, "margin_top", margin);
+		                          set_field(dialog, "margin_bottom", margin);
+	                          }},
+	                         {"Print", "ok", nullptr}});
+	BRect printable = traced_printable(trace);
+	ASSERT_TRUE(printable.IsValid()) << trace;
+	ASSERT_LT(printable.Height(), lineHeight);
+	EXPECT_NE(trace.find("Lines=0\n\n"), std::string::npos) << trace;
+	// Four lines and the empty one after the last line break.
+	EXPECT_NE(trace.find("Pages=5\n\n"), std::string::npos) << trace;
+	std::string pdf = fCups.WaitForPdf(1);
+	ASSERT_FALSE(pdf.empty()) << "no PDF; see " << fCups.ErrorLog();
+	PdfInfo info;
+	ASSERT_TRUE(read_pdf_info(pdf, &info));
+	EXPECT_EQ(info.pages, 5);
 }
