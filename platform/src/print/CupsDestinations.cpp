@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace BPrivate {
 
@@ -149,10 +152,33 @@ status_t list_destination_paper(const char* name, std::vector<PaperSize>& sizes,
 	return B_OK;
 }
 
-status_t submit_pdf_to_destination(const char* destination, const char* path, const char* title,
-                                   int32 copies, const char* media, int32* job, std::string* error)
+static status_t ipp_error(std::string* error, const char* fallback)
 {
-	if (destination == NULL || destination[0] == 0 || path == NULL)
+	if (error) {
+		*error = cupsLastErrorString() ? cupsLastErrorString() : fallback;
+		if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND)
+			*error = "there is no such printer";
+	}
+	switch (cupsLastError()) {
+		case IPP_STATUS_ERROR_NOT_FOUND:
+			return B_NAME_NOT_FOUND;
+		case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
+		case IPP_STATUS_ERROR_FORBIDDEN:
+		case IPP_STATUS_ERROR_NOT_AUTHORIZED:
+		case IPP_STATUS_ERROR_NOT_POSSIBLE:
+			return B_NOT_ALLOWED;
+		case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
+		case IPP_STATUS_ERROR_INTERNAL:
+			return B_NO_PRINT_SERVER;
+		default:
+			return B_ERROR;
+	}
+}
+
+status_t create_destination_job(const char* destination, const char* title, int32 copies,
+                                const char* media, int32* job, std::string* error)
+{
+	if (destination == NULL || destination[0] == 0 || job == NULL)
 		return B_BAD_VALUE;
 	follow_environment();
 	cups_option_t* options = NULL;
@@ -161,22 +187,89 @@ status_t submit_pdf_to_destination(const char* destination, const char* path, co
 		count = cupsAddOption("copies", std::to_string(copies).c_str(), count, &options);
 	if (media && media[0])
 		count = cupsAddOption("media", media, count, &options);
-	int id = cupsPrintFile2(CUPS_HTTP_DEFAULT, destination, path,
-	                        title && title[0] ? title : "Untitled", count, options);
+	int id = cupsCreateJob(CUPS_HTTP_DEFAULT, destination, title && title[0] ? title : "Untitled",
+	                       count, options);
 	cupsFreeOptions(count, options);
-	if (id <= 0) {
-		if (error)
-			*error = cupsLastErrorString() ? cupsLastErrorString() : "CUPS refused the job";
-		ipp_status_t status = cupsLastError();
-		if (status == IPP_STATUS_ERROR_NOT_FOUND)
-			return B_NAME_NOT_FOUND;
-		if (status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || status == IPP_STATUS_ERROR_INTERNAL)
-			return B_NO_PRINT_SERVER;
-		return B_ERROR;
-	}
-	if (job)
-		*job = id;
+	if (id <= 0)
+		return ipp_error(error, "CUPS refused the job");
+	*job = id;
 	return B_OK;
+}
+
+status_t send_destination_job(const char* destination, int32 job, const char* path,
+                              const char* title, std::string* error)
+{
+	int fd = open(path, O_RDONLY | O_CLOEXEC);
+	if (fd < 0) {
+		if (error)
+			*error = strerror(errno);
+		return B_IO_ERROR;
+	}
+	follow_environment();
+	http_status_t started =
+	    cupsStartDocument(CUPS_HTTP_DEFAULT, destination, job,
+	                      title && title[0] ? title : "Untitled", CUPS_FORMAT_PDF, 1);
+	status_t status = B_OK;
+	if (started != HTTP_STATUS_CONTINUE) {
+		status = ipp_error(error, "CUPS did not take the document");
+	} else {
+		char buffer[65536];
+		for (;;) {
+			ssize_t got = read(fd, buffer, sizeof(buffer));
+			if (got < 0 && errno == EINTR)
+				continue;
+			if (got <= 0) {
+				if (got < 0)
+					status = B_IO_ERROR;
+				break;
+			}
+			if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, buffer, got) != HTTP_STATUS_CONTINUE) {
+				status = B_IO_ERROR;
+				break;
+			}
+		}
+		// Also after a failed write: it ends the request the server is reading.
+		if (cupsFinishDocument(CUPS_HTTP_DEFAULT, destination) != IPP_STATUS_OK && status == B_OK)
+			status = ipp_error(error, "CUPS did not take the document");
+		else if (status != B_OK && error)
+			*error = "the document could not be sent";
+	}
+	close(fd);
+	return status;
+}
+
+status_t destination_job_status(int32 job)
+{
+	follow_environment();
+	char uri[HTTP_MAX_URI];
+	httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", NULL, "localhost", 0, "/jobs/%d",
+	                 (int)job);
+	ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+	ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", NULL, uri);
+	ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", NULL,
+	             cupsUser());
+	static const char* const wanted[] = {"job-state"};
+	ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, NULL,
+	              wanted);
+	ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+	status_t status = B_OK;
+	if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) {
+		status = B_NAME_NOT_FOUND;
+	} else if (response != NULL) {
+		ipp_attribute_t* state = ippFindAttribute(response, "job-state", IPP_TAG_ENUM);
+		int value = state != NULL ? ippGetInteger(state, 0) : 0;
+		if (value == IPP_JSTATE_CANCELED || value == IPP_JSTATE_ABORTED)
+			status = B_CANCELED;
+	}
+	// A server that does not answer may come back by the commit, which then tells.
+	ippDelete(response);
+	return status;
+}
+
+void cancel_destination_job(const char* destination, int32 job)
+{
+	follow_environment();
+	cupsCancelJob2(CUPS_HTTP_DEFAULT, destination, job, 0);
 }
 
 } // namespace BPrivate

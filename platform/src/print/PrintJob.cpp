@@ -42,7 +42,25 @@ struct PrintJobData
 	Painter painter;
 	int32 spooled = 0;
 	bool pageTouched = false;
+
+	// The job at the CUPS destination, made when the job begins; 0 for a PDF file.
+	std::string destination;
+	int32 cupsJob = 0;
+	bigtime_t lastAsked = 0;
 };
+
+static void report(PrintJobData* job, const char* what, const std::string& error)
+{
+	fprintf(stderr, "Printing \"%s\" on %s: %s: %s\n", job->name.c_str(), job->destination.c_str(),
+	        what, error.c_str());
+}
+
+static void drop_destination_job(PrintJobData* job)
+{
+	if (job->cupsJob > 0)
+		cancel_destination_job(job->destination.c_str(), job->cupsJob);
+	job->cupsJob = 0;
+}
 
 // The view tree being drawn onto a page, on the thread that draws it.
 struct PrintTarget
@@ -272,12 +290,54 @@ status_t BPrintJob::BeginJob()
 		return status;
 	}
 	cairo_scale(fData->painter.Cairo(), 1 / factor, 1 / factor);
+
+	// Where the pages go is settled now, so that a printer that refuses the job stops it
+	// before anything is drawn.
+	fData->destination.clear();
+	fData->cupsJob = 0;
+	if (!settings.saveAsPDF) {
+		fData->destination = settings.destination;
+		if (fData->destination.empty()) {
+			// No print dialog was shown: the default printer, else a PDF file.
+			std::vector<PrintDestination> destinations;
+			list_print_destinations(destinations);
+			if (!destinations.empty() && destinations[0].isDefault)
+				fData->destination = destinations[0].name;
+		}
+	}
+	if (!fData->destination.empty()) {
+		std::string error;
+		status =
+		    create_destination_job(fData->destination.c_str(), fData->name.c_str(), settings.copies,
+		                           settings.paper.media.c_str(), &fData->cupsJob, &error);
+		if (status != B_OK) {
+			report(fData, "refused", error);
+			fData->error = status;
+			close_spool(fData, true);
+			return status;
+		}
+		fData->lastAsked = system_time();
+	}
 	return B_OK;
 }
 
 bool BPrintJob::CanContinue()
 {
-	return fData->active && fData->error == B_OK;
+	if (!fData->active || fData->error != B_OK)
+		return false;
+	// A job cancelled at the server, or whose queue went away, stops; asked now and then,
+	// not for every page.
+	if (fData->cupsJob > 0 && system_time() - fData->lastAsked > 300000) {
+		fData->lastAsked = system_time();
+		status_t status = destination_job_status(fData->cupsJob);
+		if (status != B_OK) {
+			report(fData, "stopped",
+			       status == B_NAME_NOT_FOUND ? "the job is gone" : "the job was cancelled");
+			fData->error = status;
+			return false;
+		}
+	}
+	return true;
 }
 
 void BPrintJob::DrawView(BView* view, BRect rect, BPoint where)
@@ -355,29 +415,25 @@ status_t BPrintJob::CommitJob()
 	int32 pages = fData->spooled;
 	close_spool(fData, false);
 	status_t status = fData->error;
-	PrintSettings settings = fData->settings;
-	if (status == B_OK && pages > 0 && !settings.saveAsPDF && settings.destination.empty()) {
-		// No print dialog was shown: the default printer, else a PDF file.
-		std::vector<PrintDestination> destinations;
-		list_print_destinations(destinations);
-		if (!destinations.empty() && destinations[0].isDefault)
-			settings.destination = destinations[0].name;
-	}
-	if (status == B_OK && pages > 0) {
-		if (settings.saveAsPDF || settings.destination.empty()) {
-			std::string path =
-			    settings.pdfPath.empty() ? default_pdf_path(fData->name.c_str()) : settings.pdfPath;
-			status = copy_file(fData->spoolPath.c_str(), path.c_str());
-		} else {
+	const PrintSettings& settings = fData->settings;
+	if (fData->cupsJob > 0) {
+		if (status == B_OK && pages > 0) {
 			std::string error;
-			int32 job = 0;
-			status = submit_pdf_to_destination(
-			    settings.destination.c_str(), fData->spoolPath.c_str(), fData->name.c_str(),
-			    settings.copies, settings.paper.media.c_str(), &job, &error);
-			if (status != B_OK)
-				fprintf(stderr, "Printing \"%s\" on %s failed: %s\n", fData->name.c_str(),
-				        settings.destination.c_str(), error.c_str());
+			status = send_destination_job(fData->destination.c_str(), fData->cupsJob,
+			                              fData->spoolPath.c_str(), fData->name.c_str(), &error);
+			if (status != B_OK) {
+				report(fData, "failed", error);
+				drop_destination_job(fData);
+			}
+			fData->cupsJob = 0;
+		} else {
+			// Nothing to print, or the job failed: the server forgets it.
+			drop_destination_job(fData);
 		}
+	} else if (status == B_OK && pages > 0) {
+		std::string path =
+		    settings.pdfPath.empty() ? default_pdf_path(fData->name.c_str()) : settings.pdfPath;
+		status = copy_file(fData->spoolPath.c_str(), path.c_str());
 	}
 	unlink(fData->spoolPath.c_str());
 	fData->spoolPath.clear();
@@ -389,6 +445,7 @@ void BPrintJob::CancelJob()
 {
 	if (!fData->active)
 		return;
+	drop_destination_job(fData);
 	close_spool(fData, true);
 	fData->error = B_CANCELED;
 }

@@ -436,3 +436,15 @@ TEST_F(EditorPrintTest, APageLowerThanOneLinePrintsALinePerPage)
 	ASSERT_TRUE(read_pdf_info(pdf, &info));
 	EXPECT_EQ(info.pages, 5);
 }
+
+TEST_F(EditorPrintTest, APrinterThatRefusesTheJobGetsNoPages)
+{
+	KelmWindow* window = Open("refused.cpp", numbered_lines(10));
+	std::string output;
+	ASSERT_EQ(run_tool({"cupsreject", fCups.Queue()}, &output, 30), 0) << output;
+	std::string trace =
+	    Run(window, FILE_PRINT, {{"Page Setup", "ok", nullptr}, {"Print", "ok", nullptr}});
+	EXPECT_NE(trace.find("Print \"refused.cpp\": "), std::string::npos) << trace;
+	EXPECT_NE(trace.find("not OK\n"), std::string::npos) << trace;
+	ExpectNoMorePdfs(0);
+}

@@ -133,10 +133,48 @@ TEST_F(CupsPrintTest, PageSetupOffersThePrintersPaperSizes)
 	EXPECT_EQ(run.Finish(), B_CANCELED);
 }
 
-TEST_F(CupsPrintTest, AQueueThatWasRemovedFailsTheCommit)
+TEST_F(CupsPrintTest, AQueueThatIsGoneOrRefusesJobsStopsTheJobAtItsBeginning)
 {
-	std::string output;
-	ASSERT_EQ(run_tool({"lpadmin", "-x", fQueue}, &output, 30), 0) << output;
+	struct Case
+	{
+		const char* name;
+		std::vector<std::string> command; // the queue's name is appended
+	};
+	const Case cases[] = {
+	    {"removed", {"lpadmin", "-x"}},
+	    {"not accepting jobs", {"cupsreject"}},
+	};
+	BWindow* window = NewWindow(200, 200);
+	LinesView* view = new LinesView(BRect(0, 0, 199, 199), 5);
+	window->AddChild(view);
+	window->Show();
+	for (const Case& c : cases) {
+		std::string error;
+		fCups.Stop();
+		ASSERT_TRUE(fCups.Start(&error)) << error;
+		std::vector<std::string> command = c.command;
+		command.push_back(fCups.Queue());
+		std::string output;
+		ASSERT_EQ(run_tool(command, &output, 30), 0) << c.name << ": " << output;
+
+		BPrintJob job("Refused");
+		BMessage* settings = make_settings("A4", 595.28f, 841.89f, 0);
+		settings->ReplaceString("destination", fCups.Queue().c_str());
+		job.SetSettings(settings);
+		EXPECT_NE(job.BeginJob(), B_OK) << c.name;
+		EXPECT_FALSE(job.CanContinue()) << c.name;
+		// What a caller does next changes nothing and fails again.
+		window->Lock();
+		job.DrawView(view, view->Bounds(), BPoint(0, 0));
+		window->Unlock();
+		job.SpoolPage();
+		EXPECT_NE(job.CommitJob(), B_OK) << c.name;
+		EXPECT_TRUE(fCups.Pdfs().empty()) << c.name;
+	}
+}
+
+TEST_F(CupsPrintTest, AJobWhoseQueueGoesAwayStopsAndFailsItsCommit)
+{
 	BWindow* window = NewWindow(200, 200);
 	LinesView* view = new LinesView(BRect(0, 0, 199, 199), 5);
 	window->AddChild(view);
@@ -146,11 +184,37 @@ TEST_F(CupsPrintTest, AQueueThatWasRemovedFailsTheCommit)
 	settings->ReplaceString("destination", fQueue.c_str());
 	job.SetSettings(settings);
 	ASSERT_EQ(job.BeginJob(), B_OK);
+	ASSERT_TRUE(job.CanContinue());
 	window->Lock();
 	job.DrawView(view, view->Bounds(), BPoint(0, 0));
 	window->Unlock();
 	job.SpoolPage();
+
+	std::string output;
+	ASSERT_EQ(run_tool({"lpadmin", "-x", fQueue}, &output, 30), 0) << output;
+	// The job learns of it within a few pages' time.
+	bool stopped = false;
+	for (int i = 0; i < 500 && !stopped; i++) {
+		stopped = !job.CanContinue();
+		if (!stopped)
+			snooze(10000);
+	}
+	EXPECT_TRUE(stopped);
 	EXPECT_NE(job.CommitJob(), B_OK);
+	EXPECT_TRUE(fCups.Pdfs().empty());
+}
+
+TEST_F(CupsPrintTest, AJobCommittedWithoutPagesLeavesNoJobAtTheServer)
+{
+	BPrintJob job("Empty");
+	BMessage* settings = make_settings("A4", 595.28f, 841.89f, 0);
+	settings->ReplaceString("destination", fQueue.c_str());
+	job.SetSettings(settings);
+	ASSERT_EQ(job.BeginJob(), B_OK);
+	EXPECT_EQ(fCups.PendingJobs().empty(), false) << "the job waits at the server";
+	EXPECT_EQ(job.CommitJob(), B_OK);
+	EXPECT_EQ(fCups.PendingJobs(), "");
+	EXPECT_TRUE(fCups.Pdfs().empty());
 }
 
 TEST_F(CupsPrintTest, AJobNeverShownThePrintDialogGoesToTheDefaultPrinter)
