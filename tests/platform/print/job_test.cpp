@@ -422,7 +422,7 @@ TEST_F(PrintJobTest, AFileThatCannotBeWrittenIsAnErrorAndKeepsWhatWasThere)
 	EXPECT_EQ(names, std::vector<std::string>{"existing.pdf"}) << "no partial files are left";
 }
 
-TEST_F(PrintJobTest, APrinterThatDoesNotExistFailsTheCommitWithoutCrashing)
+TEST_F(PrintJobTest, APrinterThatDoesNotExistStopsTheJobWithoutCrashing)
 {
 	setenv("CUPS_SERVER", (fFolder.Path() + "/no-cups.sock").c_str(), 1);
 	BWindow* window = NewWindow(200, 200);
@@ -435,7 +435,9 @@ TEST_F(PrintJobTest, APrinterThatDoesNotExistFailsTheCommitWithoutCrashing)
 	BMessage* settings = make_settings("A4", 595.28f, 841.89f, 0);
 	settings->ReplaceString("destination", "no-such-printer");
 	job.SetSettings(settings);
-	ASSERT_EQ(job.BeginJob(), B_OK);
+	// No server to take the job: it stops before anything is drawn.
+	EXPECT_NE(job.BeginJob(), B_OK);
+	EXPECT_FALSE(job.CanContinue());
 	window->Lock();
 	job.DrawView(view, view->Bounds(), BPoint(0, 0));
 	window->Unlock();
