@@ -67,11 +67,6 @@ public:
 		static std::atomic<int> counter{0};
 		fQueue = "print-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
 		fSocket = fRoot + "/cups.sock";
-		fPdfConf = "/etc/cups/cups-pdf-" + fQueue + ".conf";
-		if (!Write(fPdfConf, "Out " + fRoot + "/out\nLabel 1\n")) {
-			fPdfConf.clear();
-			return Fail(error, "cannot write the cups-pdf settings in /etc/cups");
-		}
 		std::string conf = fRoot + "/conf";
 		bool written =
 		    Write(conf + "/cups-files.conf",
@@ -109,13 +104,18 @@ public:
 			return Fail(error, "cupsd did not start; see " + fRoot + "/log");
 		setenv("CUPS_SERVER", fSocket.c_str(), 1);
 
-		std::string output;
-		if (Run({"lpadmin", "-p", fQueue, "-E", "-v", "cups-pdf:/" + fQueue, "-P", kPpd, "-D",
-		         "Test PDF printer", "-L", "Test bench", "-o", "pdftops-renderer-default=pdftops"},
-		        &output, 30) != 0 ||
-		    Run({"lpadmin", "-d", fQueue}, &output, 30) != 0)
-			return Fail(error, "lpadmin: " + output);
-		return true;
+		return MakeQueue(fQueue, fRoot + "/out", true, error);
+	}
+
+	// One more cups-pdf queue, whose PDFs land in OutputFolder(its name); the default printer
+	// when makeDefault is set. Its name in *queue.
+	bool AddQueue(bool makeDefault, std::string* queue, std::string* error)
+	{
+		*queue = fQueue + "-" + std::to_string(fPdfConfs.size());
+		std::string out = OutputFolder(*queue);
+		if (mkdir(out.c_str(), 0755) != 0)
+			return Fail(error, "cannot make " + out);
+		return MakeQueue(*queue, out, makeDefault, error);
 	}
 
 	void Stop()
@@ -132,10 +132,9 @@ public:
 			fServer = -1;
 			unsetenv("CUPS_SERVER");
 		}
-		if (!fPdfConf.empty()) {
-			unlink(fPdfConf.c_str());
-			fPdfConf.clear();
-		}
+		for (const std::string& conf : fPdfConfs)
+			unlink(conf.c_str());
+		fPdfConfs.clear();
 		if (fRoot.rfind("/tmp/print-cups-", 0) == 0) {
 			std::error_code ignored;
 			std::filesystem::remove_all(fRoot, ignored);
@@ -147,6 +146,10 @@ public:
 	const std::string& Queue() const { return fQueue; }
 	const std::string& Socket() const { return fSocket; }
 	std::string OutputFolder() const { return fRoot + "/out"; }
+	std::string OutputFolder(const std::string& queue) const
+	{
+		return queue == fQueue ? OutputFolder() : fRoot + "/out-" + queue;
+	}
 	std::string ErrorLog() const { return fRoot + "/log/error_log"; }
 	pid_t Pid() const { return fServer; }
 
@@ -254,6 +257,22 @@ public:
 	}
 
 private:
+	bool MakeQueue(const std::string& queue, const std::string& out, bool makeDefault,
+	               std::string* error)
+	{
+		std::string conf = "/etc/cups/cups-pdf-" + queue + ".conf";
+		if (!Write(conf, "Out " + out + "\nLabel 1\n"))
+			return Fail(error, "cannot write the cups-pdf settings in /etc/cups");
+		fPdfConfs.push_back(conf);
+		std::string output;
+		if (Run({"lpadmin", "-p", queue, "-E", "-v", "cups-pdf:/" + queue, "-P", kPpd, "-D",
+		         "Test PDF printer", "-L", "Test bench", "-o", "pdftops-renderer-default=pdftops"},
+		        &output, 30) != 0 ||
+		    (makeDefault && Run({"lpadmin", "-d", queue}, &output, 30) != 0))
+			return Fail(error, "lpadmin: " + output);
+		return true;
+	}
+
 	static bool Exists(const std::string& path)
 	{
 		struct stat info;
@@ -278,7 +297,7 @@ private:
 	std::string fRoot;
 	std::string fQueue;
 	std::string fSocket;
-	std::string fPdfConf;
+	std::vector<std::string> fPdfConfs;
 	pid_t fServer = -1;
 };
 
