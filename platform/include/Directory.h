@@ -3,14 +3,15 @@
 #define _DIRECTORY_H
 
 #include <Entry.h>
+#include <EntryList.h>
 #include <Node.h>
 
 #include <string>
 
 class BFile;
-struct dirent;
+class BSymLink;
 
-class BDirectory : public BNode {
+class BDirectory : public BNode, public BEntryList {
 public:
 	BDirectory();
 	BDirectory(const entry_ref* ref);
@@ -39,13 +40,20 @@ public:
 	status_t GetStatFor(const char* path, struct stat* st) const;
 
 	// Entries in the folder's own order, without "." and ".."; B_ENTRY_NOT_FOUND at the end.
-	status_t GetNextEntry(BEntry* entry, bool traverse = false);
-	status_t GetNextRef(entry_ref* ref);
-	status_t Rewind();
+	virtual status_t GetNextEntry(BEntry* entry, bool traverse = false);
+	virtual status_t GetNextRef(entry_ref* ref);
+	// The same walk, "." and ".." included. A buffer too small for the next record gives
+	// B_BUFFER_OVERFLOW, and the record stays next.
+	virtual int32 GetNextDirents(struct dirent* buffer, size_t length, int32 count = INT_MAX);
+	virtual status_t Rewind();
+	virtual int32 CountEntries();
 	int32 CountEntries() const;
 
 	status_t CreateFile(const char* path, BFile* file, bool failIfExists = false);
 	status_t CreateDirectory(const char* path, BDirectory* dir);
+	// A link at path (in this folder) whose contents are linkToPath; B_FILE_EXISTS when
+	// something is there already.
+	status_t CreateSymLink(const char* path, const char* linkToPath, BSymLink* link);
 
 	// The folder's absolute path, as it was opened.
 	const char* Path() const { return fPath; }
@@ -56,6 +64,7 @@ private:
 	status_t _OpenFolder(const char* path);
 	status_t _Child(const char* path, std::string* out) const;
 	void _CloseIterator();
+	status_t _OpenIterator();
 
 	char* fPath;
 	void* fIterator;

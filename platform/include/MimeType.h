@@ -14,6 +14,7 @@
 
 class BBitmap;
 class BMessage;
+struct entry_ref;
 
 class BMimeType {
 public:
@@ -57,6 +58,19 @@ public:
 	// B_CMAP8 icons of 32 x 32 (B_LARGE_ICON) or 16 x 16 (B_MINI_ICON) pixels. NULL removes.
 	status_t GetIcon(BBitmap* icon, icon_size size) const;
 	status_t SetIcon(const BBitmap* icon, icon_size size);
+
+	// "super_types": every supertype the desktop knows.
+	static status_t GetInstalledSupertypes(BMessage* supertypes);
+	// "types": every installed type, or those of one supertype.
+	static status_t GetInstalledTypes(BMessage* types);
+	static status_t GetInstalledTypes(const char* supertype, BMessage* subtypes);
+
+	// The type of a file by its name and first bytes (the desktop's globs and magic):
+	// folders are "application/x-vnd.Be-directory", links "application/x-vnd.Be-symlink",
+	// anything unknown "application/octet-stream".
+	static status_t GuessMimeType(const entry_ref* file, BMimeType* type);
+	static status_t GuessMimeType(const void* buffer, int32 length, BMimeType* type);
+	static status_t GuessMimeType(const char* filename, BMimeType* type);
 
 	bool operator==(const BMimeType& type) const;
 	bool operator==(const char* type) const;

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <time.h>
 
+class BVolume;
+
 struct node_ref {
 	node_ref() : device(0), node(0) {}
 	node_ref(dev_t device, ino_t node) : device(device), node(node) {}
@@ -32,6 +34,7 @@ public:
 	bool IsSymLink() const;
 
 	status_t GetNodeRef(node_ref* ref) const;
+	status_t GetVolume(BVolume* volume) const;
 	status_t GetOwner(uid_t* owner) const;
 	status_t GetGroup(gid_t* group) const;
 	status_t GetPermissions(mode_t* permissions) const;

@@ -2,6 +2,9 @@
 
 #include <File.h>
 #include <Path.h>
+#include <SymLink.h>
+
+#include <stddef.h>
 
 #include <dirent.h>
 #include <errno.h>
@@ -248,17 +251,9 @@ BDirectory::GetNextEntry(BEntry* entry, bool traverse)
 		return B_BAD_VALUE;
 	if (fCStatus != B_OK)
 		return B_FILE_ERROR;
-	if (fIterator == NULL) {
-		int fd = openat(fFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-		if (fd < 0)
-			return status_for_last_errno();
-		fIterator = fdopendir(fd);
-		if (fIterator == NULL) {
-			status_t status = status_for_last_errno();
-			close(fd);
-			return status;
-		}
-	}
+	status_t status = _OpenIterator();
+	if (status != B_OK)
+		return status;
 	for (;;) {
 		errno = 0;
 		struct dirent* item = readdir((DIR*)fIterator);
@@ -270,6 +265,68 @@ BDirectory::GetNextEntry(BEntry* entry, bool traverse)
 			continue;
 		return entry->SetTo(join_path(fPath, item->d_name).c_str(), traverse);
 	}
+}
+
+status_t
+BDirectory::_OpenIterator()
+{
+	if (fIterator != NULL)
+		return B_OK;
+	int fd = openat(fFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+	if (fd < 0)
+		return status_for_last_errno();
+	fIterator = fdopendir(fd);
+	if (fIterator == NULL) {
+		status_t status = status_for_last_errno();
+		close(fd);
+		return status;
+	}
+	return B_OK;
+}
+
+int32
+BDirectory::GetNextDirents(struct dirent* buffer, size_t length, int32 count)
+{
+	if (buffer == NULL)
+		return B_BAD_VALUE;
+	if (fCStatus != B_OK)
+		return B_FILE_ERROR;
+	status_t status = _OpenIterator();
+	if (status != B_OK)
+		return status;
+	DIR* dir = (DIR*)fIterator;
+	char* out = (char*)buffer;
+	size_t used = 0;
+	int32 read = 0;
+	while (read < count) {
+		long position = telldir(dir);
+		errno = 0;
+		struct dirent* item = readdir(dir);
+		if (item == NULL) {
+			if (errno != 0 && read == 0)
+				return status_for_last_errno();
+			break;
+		}
+		size_t nameLength = strlen(item->d_name);
+		size_t record = offsetof(struct dirent, d_name) + nameLength + 1;
+		record = (record + alignof(struct dirent) - 1) & ~(alignof(struct dirent) - 1);
+		if (used + record > length) {
+			// Left for the next call.
+			seekdir(dir, position);
+			if (read == 0)
+				return B_BUFFER_OVERFLOW;
+			break;
+		}
+		struct dirent* copy = (struct dirent*)(out + used);
+		copy->d_ino = item->d_ino;
+		copy->d_off = item->d_off;
+		copy->d_type = item->d_type;
+		copy->d_reclen = (unsigned short)record;
+		memcpy(copy->d_name, item->d_name, nameLength + 1);
+		used += record;
+		read++;
+	}
+	return read;
 }
 
 status_t
@@ -292,6 +349,12 @@ BDirectory::Rewind()
 	if (fIterator != NULL)
 		rewinddir((DIR*)fIterator);
 	return B_OK;
+}
+
+int32
+BDirectory::CountEntries()
+{
+	return static_cast<const BDirectory*>(this)->CountEntries();
 }
 
 int32
@@ -340,6 +403,22 @@ BDirectory::CreateDirectory(const char* path, BDirectory* dir)
 		return status_for_last_errno();
 	if (dir != NULL)
 		return dir->SetTo(child.c_str());
+	return B_OK;
+}
+
+status_t
+BDirectory::CreateSymLink(const char* path, const char* linkToPath, BSymLink* link)
+{
+	if (linkToPath == NULL || linkToPath[0] == '\0')
+		return B_BAD_VALUE;
+	std::string child;
+	status_t status = _Child(path, &child);
+	if (status != B_OK)
+		return status;
+	if (symlink(linkToPath, child.c_str()) != 0)
+		return status_for_last_errno();
+	if (link != NULL)
+		return link->SetTo(child.c_str());
 	return B_OK;
 }
 

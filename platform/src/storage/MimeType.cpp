@@ -5,7 +5,11 @@
 #include <Message.h>
 #include <SafeSave.h>
 
+#include <TypeConstants.h>
+
 #include <ctype.h>
+#include <dirent.h>
+#include <fcntl.h>
 #include <errno.h>
 #include <stdlib.h>
 #include <string.h>
@@ -14,10 +18,14 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <gio/gio.h>
+
+#include "Attributes.h"
 #include "IconData.h"
 #include "StorageUtils.h"
 #include "app/ChildProcess.h"
@@ -867,4 +875,215 @@ BMimeType::operator==(const char* type) const
 	if (fType == NULL || type == NULL)
 		return fType == type;
 	return strcasecmp(fType, type) == 0;
+}
+
+namespace {
+
+const char kDirectoryType[] = "application/x-vnd.Be-directory";
+const char kSymLinkType[] = "application/x-vnd.Be-symlink";
+const char kUnknownType[] = "application/octet-stream";
+// As much of a file as the desktop's magic rules look at.
+const size_t kSniffLength = 4096;
+
+// Every type: the desktop's compiled "types" lists, then the ones this class set up.
+std::set<std::string>
+installed_types()
+{
+	std::set<std::string> types;
+	for (const std::string& folder : mime_folders()) {
+		std::ifstream list(folder + "/types");
+		std::string line;
+		while (std::getline(list, line)) {
+			if (BMimeType::IsValid(line.c_str()) && line.find('/') != std::string::npos)
+				types.insert(lower(line));
+		}
+	}
+	std::string records = data_home() + "/kelm/mime-types";
+	if (DIR* supers = opendir(records.c_str())) {
+		while (struct dirent* super = readdir(supers)) {
+			if (super->d_name[0] == '.')
+				continue;
+			std::string folder = records + "/" + super->d_name;
+			DIR* subs = opendir(folder.c_str());
+			if (subs == NULL)
+				continue;
+			while (struct dirent* sub = readdir(subs)) {
+				if (sub->d_name[0] == '.')
+					continue;
+				std::string type = super->d_name;
+				if (strcmp(sub->d_name, "_") != 0)
+					type += std::string("/") + sub->d_name;
+				types.insert(type);
+			}
+			closedir(subs);
+		}
+		closedir(supers);
+	}
+	return types;
+}
+
+status_t
+guess(const char* name, const void* data, size_t length, BMimeType* type)
+{
+	gboolean uncertain = FALSE;
+	gchar* content = g_content_type_guess(name, (const guchar*)data, length, &uncertain);
+	gchar* mime = content != NULL ? g_content_type_get_mime_type(content) : NULL;
+	status_t status = type->SetTo(mime != NULL && BMimeType::IsValid(mime) ? mime : kUnknownType);
+	g_free(mime);
+	g_free(content);
+	return status;
+}
+
+status_t
+guess_path(const std::string& path, BMimeType* type)
+{
+	struct stat st;
+	if (lstat(path.c_str(), &st) != 0)
+		return status_for_last_errno();
+	if (S_ISDIR(st.st_mode))
+		return type->SetTo(kDirectoryType);
+	if (S_ISLNK(st.st_mode))
+		return type->SetTo(kSymLinkType);
+	std::string head;
+	if (S_ISREG(st.st_mode)) {
+		int fd = open_retry(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+		if (fd >= 0) {
+			head.resize(kSniffLength);
+			ssize_t got = read(fd, head.data(), head.size());
+			head.resize(got > 0 ? got : 0);
+			close(fd);
+		}
+	}
+	std::string leaf = path.substr(path.rfind('/') + 1);
+	return guess(leaf.c_str(), head.empty() ? NULL : head.data(), head.size(), type);
+}
+
+void
+update_one(const std::string& path, bool recursive, bool force, int depth)
+{
+	struct stat st;
+	if (lstat(path.c_str(), &st) != 0)
+		return;
+	if (S_ISDIR(st.st_mode)) {
+		if (!recursive && depth > 0)
+			return;
+		if (depth > 64)
+			return;
+		DIR* dir = opendir(path.c_str());
+		if (dir == NULL)
+			return;
+		std::vector<std::string> children;
+		while (struct dirent* item = readdir(dir)) {
+			if (strcmp(item->d_name, ".") != 0 && strcmp(item->d_name, "..") != 0)
+				children.push_back(join_path(path, item->d_name));
+		}
+		closedir(dir);
+		for (const std::string& child : children)
+			update_one(child, recursive, force, depth + 1);
+		return;
+	}
+	if (!S_ISREG(st.st_mode))
+		return;
+	int fd = open_retry(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+	if (fd < 0)
+		return;
+	type_code current;
+	std::string existing;
+	bool typed = get_attr(fd, "BEOS:TYPE", &current, &existing) == B_OK && !existing.empty();
+	BMimeType type;
+	if ((force || !typed) && guess_path(path, &type) == B_OK) {
+		const char* name = type.Type();
+		if (!typed || existing != name)
+			write_attr(fd, "BEOS:TYPE", B_MIME_STRING_TYPE, 0, name, strlen(name) + 1);
+	}
+	close(fd);
+}
+
+} // namespace
+
+status_t
+BMimeType::GetInstalledSupertypes(BMessage* supertypes)
+{
+	if (supertypes == NULL)
+		return B_BAD_VALUE;
+	std::set<std::string> supers;
+	for (const std::string& type : installed_types())
+		supers.insert(type.substr(0, type.find('/')));
+	supertypes->RemoveName("super_types");
+	for (const std::string& super : supers)
+		supertypes->AddString("super_types", super.c_str());
+	return B_OK;
+}
+
+status_t
+BMimeType::GetInstalledTypes(BMessage* types)
+{
+	return GetInstalledTypes(NULL, types);
+}
+
+status_t
+BMimeType::GetInstalledTypes(const char* supertype, BMessage* subtypes)
+{
+	if (subtypes == NULL)
+		return B_BAD_VALUE;
+	std::string prefix;
+	if (supertype != NULL) {
+		if (!IsValid(supertype) || strchr(supertype, '/') != NULL)
+			return B_BAD_VALUE;
+		prefix = lower(supertype) + "/";
+	}
+	subtypes->RemoveName("types");
+	for (const std::string& type : installed_types()) {
+		if (type.find('/') == std::string::npos)
+			continue;
+		if (prefix.empty() || type.compare(0, prefix.size(), prefix) == 0)
+			subtypes->AddString("types", type.c_str());
+	}
+	return B_OK;
+}
+
+status_t
+BMimeType::GuessMimeType(const entry_ref* file, BMimeType* type)
+{
+	if (file == NULL || type == NULL)
+		return B_BAD_VALUE;
+	std::string path;
+	status_t status = path_for_ref(file, &path);
+	if (status != B_OK)
+		return status;
+	return guess_path(path, type);
+}
+
+status_t
+BMimeType::GuessMimeType(const void* buffer, int32 length, BMimeType* type)
+{
+	if (buffer == NULL || length < 0 || type == NULL)
+		return B_BAD_VALUE;
+	return guess(NULL, buffer, length, type);
+}
+
+status_t
+BMimeType::GuessMimeType(const char* filename, BMimeType* type)
+{
+	if (filename == NULL || type == NULL)
+		return B_BAD_VALUE;
+	const char* leaf = strrchr(filename, '/');
+	return guess(leaf != NULL ? leaf + 1 : filename, NULL, 0, type);
+}
+
+extern "C" status_t
+update_mime_info(const char* path, int recursive, int synchronous, int force)
+{
+	(void)synchronous;
+	if (path == NULL)
+		return B_NOT_SUPPORTED;
+	std::string clean;
+	status_t status = normalize_path(path, &clean);
+	if (status != B_OK)
+		return status;
+	struct stat st;
+	if (lstat(clean.c_str(), &st) != 0)
+		return status_for_last_errno();
+	update_one(clean, recursive != 0, force != 0, 0);
+	return B_OK;
 }

@@ -1,5 +1,16 @@
 #include <Statable.h>
 
+#include <Entry.h>
+#include <Node.h>
+#include <Path.h>
+#include <Volume.h>
+
+#include <unistd.h>
+
+#include <string>
+
+#include "monitor/NodePaths.h"
+
 BStatable::~BStatable()
 {
 }
@@ -63,9 +74,37 @@ BStatable::GetNodeRef(node_ref* ref) const
 		return B_BAD_VALUE;
 	struct stat st;
 	status_t status = GetStat(&st);
-	if (status == B_OK)
-		*ref = node_ref(st.st_dev, st.st_ino);
-	return status;
+	if (status != B_OK)
+		return status;
+	*ref = node_ref(st.st_dev, st.st_ino);
+	// A node_ref is often handed on to watch_node(), which must find the node again.
+	std::string path;
+	if (const BEntry* entry = dynamic_cast<const BEntry*>(this)) {
+		BPath entryPath;
+		if (entry->GetPath(&entryPath) == B_OK)
+			path = entryPath.Path();
+	} else if (BNode* node = dynamic_cast<BNode*>(const_cast<BStatable*>(this))) {
+		int fd = node->Dup();
+		if (fd >= 0) {
+			BPrivate::path_for_fd(fd, &path);
+			close(fd);
+		}
+	}
+	if (!path.empty())
+		BPrivate::remember_node_path(st.st_dev, st.st_ino, path);
+	return B_OK;
+}
+
+status_t
+BStatable::GetVolume(BVolume* volume) const
+{
+	if (volume == NULL)
+		return B_BAD_VALUE;
+	struct stat st;
+	status_t status = GetStat(&st);
+	if (status != B_OK)
+		return status;
+	return volume->SetTo(st.st_dev);
 }
 
 status_t

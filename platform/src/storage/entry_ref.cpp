@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 
+#include "monitor/NodePaths.h"
+
 namespace {
 
 // Refs built from (device, inode, name) alone find their folder's path here: every folder
@@ -74,6 +76,13 @@ entry_ref::entry_ref(dev_t device, ino_t directory, const char* name)
 	set_name(name);
 	if (device != 0 || directory != 0)
 		fDirectoryPath = folder_paths().Lookup(device, directory);
+	// Folders the node monitor or a node_ref made known.
+	std::string path;
+	struct stat st;
+	if (fDirectoryPath == NULL && (device != 0 || directory != 0)
+		&& BPrivate::find_registered_node_path(device, directory, &path) == B_OK
+		&& stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+		fDirectoryPath = strdup(path.c_str());
 }
 
 entry_ref::entry_ref(const entry_ref& other)
