@@ -76,6 +76,9 @@ public:
 	virtual void SelectionChanged();
 
 	void SortItems(int (*cmp)(const void*, const void*));
+	// Calls func for each item in order until it returns true.
+	void DoForEach(bool (*func)(BListItem* item));
+	void DoForEach(bool (*func)(BListItem* item, void* data), void* data);
 	bool SwapItems(int32 a, int32 b);
 	bool MoveItem(int32 from, int32 to);
 	bool ReplaceItem(int32 index, BListItem* item);

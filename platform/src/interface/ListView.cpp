@@ -726,3 +726,25 @@ BListView::ReplaceItem(int32 index, BListItem* item)
 	Invalidate();
 	return true;
 }
+
+void
+BListView::DoForEach(bool (*func)(BListItem* item))
+{
+	if (func == NULL)
+		return;
+	for (int32 i = 0; i < fList.CountItems(); i++) {
+		if (func((BListItem*)fList.ItemAt(i)))
+			break;
+	}
+}
+
+void
+BListView::DoForEach(bool (*func)(BListItem* item, void* data), void* data)
+{
+	if (func == NULL)
+		return;
+	for (int32 i = 0; i < fList.CountItems(); i++) {
+		if (func((BListItem*)fList.ItemAt(i), data))
+			break;
+	}
+}
