@@ -18,6 +18,13 @@ bool CompilesWithGcc(const char* leaf)
 	return length >= 4 && memcmp(leaf + length - 4, ".cpp", 4) == 0;
 }
 
+std::string FileNameArgument(const char* leaf)
+{
+	if (leaf[0] == '-' || leaf[0] == '@')
+		return std::string("./") + leaf;
+	return leaf;
+}
+
 bool QuoteShellWord(const char* text, char* buffer, size_t size)
 {
 	size_t used = 0;

@@ -5,6 +5,8 @@
 
 #include <stddef.h>
 
+#include <string>
+
 #include <SupportDefs.h>
 
 // Formats: the folder of the document, then its name without the folder.
@@ -17,6 +19,10 @@ const size_t kBuildCommandSize = 1024;
 
 // True when a file of this name is compiled with gcc: its last four bytes are ".cpp".
 bool CompilesWithGcc(const char* leaf);
+
+// The name as the tools are given it: one that begins with '-' or '@' would be read as an
+// option (or, with '@', as a file of options), so it goes as "./name"; others stay as they are.
+std::string FileNameArgument(const char* leaf);
 
 // Puts `text` between single quotes, each quote inside written as '\'' so that the shell
 // takes blanks, quotes, $, ;, & and backquotes literally. False when it does not fit.

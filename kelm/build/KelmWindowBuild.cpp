@@ -121,7 +121,8 @@ void KelmWindow::Compile()
 	Log(which);
 
 	char command[kBuildCommandSize];
-	if (!FormatBuildCommand(gcc ? kGccCommand : kJavacCommand, folder.Path(), file.Leaf(), command,
+	std::string name = FileNameArgument(file.Leaf());
+	if (!FormatBuildCommand(gcc ? kGccCommand : kJavacCommand, folder.Path(), name.c_str(), command,
 	                        sizeof(command))) {
 		printf("Compile command too long, not run\n");
 		Log("End Of KelmWindow::Compile(entry_ref *compref)");

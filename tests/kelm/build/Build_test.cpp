@@ -257,6 +257,57 @@ TEST_F(BuildTest, OtherNamesTakeTheJavacCommand)
 	}
 }
 
+// A name that begins with '-' or '@' reaches the tool as a file, never as an option: "@opts.cpp"
+// would make gcc read its options from "opts.cpp", which here asks it to run a command.
+TEST_F(BuildTest, NamesThatLookLikeOptionsAreGivenAsFiles)
+{
+	struct Case
+	{
+		const char* leaf;
+		const char* format;
+		const char* argument;
+		bool builds;
+	};
+	// gcc itself hands "@opts.cpp" on to its compiler proper, which then fails on the options
+	// file; what counts is that nothing of that file takes effect.
+	const Case cases[] = {
+	    {"@opts.cpp", kGccCommand, "./@opts.cpp", false},
+	    {"@main.cpp", kGccCommand, "./@main.cpp", true},
+	    {"-x.cpp", kGccCommand, "./-x.cpp", true},
+	    {"-J-version.java", kJavacCommand, "./-J-version.java", false},
+	    {"a-@.cpp", kGccCommand, "a-@.cpp", true},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.leaf);
+		std::string folder = Folder("options");
+		Write(folder + "/opts.cpp", "-wrapper '/bin/sh,-c,id > PWNED; exit 1'\n");
+		Write(folder + "/" + c.leaf, "int main() { return 0; }\n");
+		unlink((folder + "/a.out").c_str());
+		unlink((folder + "/PWNED").c_str());
+		KelmWindow* window = Open(folder + "/" + c.leaf);
+
+		testing::internal::CaptureStdout();
+		window->PostMessage(PROJECT_COMPILE);
+		Idle(window);
+		ASSERT_TRUE(window->Lock());
+		thread_id thread = window->LastCompileThread();
+		window->Unlock();
+		ASSERT_GE(thread, 0);
+		status_t result;
+		wait_for_thread(thread, &result);
+		std::string out = testing::internal::GetCapturedStdout();
+
+		char command[kBuildCommandSize];
+		ASSERT_TRUE(
+		    FormatBuildCommand(c.format, folder.c_str(), c.argument, command, sizeof(command)));
+		EXPECT_NE(out.find(command), std::string::npos) << out;
+		EXPECT_FALSE(Exists(folder + "/PWNED")) << "an options file was read";
+		EXPECT_FALSE(Exists(fWork + "/PWNED"));
+		if (c.builds)
+			EXPECT_TRUE(Exists(folder + "/a.out")) << "the file itself was compiled\n" << out;
+	}
+}
+
 TEST_F(BuildTest, UntitledDocumentsShowTheSaveErrorAndStartNothing)
 {
 	for (uint32 what : {PROJECT_COMPILE, PROJECT_MAKE}) {
