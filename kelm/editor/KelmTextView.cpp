@@ -389,10 +389,61 @@ void KelmTextView::ReplaceAll(const char* text, const char* replacement)
 	int32 length = TextLength();
 	printf("TextLen=%li\n", (long)length);
 
-	// Planned on the untouched text in one pass, then applied: searching the text again
-	// after every replacement would make the whole run quadratic.
 	int32 patternLength = (int32)strlen(text);
 	int32 replacementLength = (int32)strlen(replacement);
+	if (memmem(replacement, (size_t)replacementLength, text, (size_t)patternLength) == NULL) {
+		// Every replacement removes an occurrence for good, so the loop of replacements ends
+		// (always, when the text shrinks); it runs on a copy and the view takes the result in
+		// one edit. Should a longer replacement keep making occurrences, one lap is made.
+		std::string result;
+		int32 last = 0;
+		// Laps beyond the first are rare; the bound keeps a long text's run in seconds.
+		int64 maxLaps = std::max<int64>(64, (int64)4000000000LL / ((int64)length + 1));
+		int64 count = RunReplaceAll(Text(), length, start, text, patternLength, replacement,
+		                            replacementLength, INT32_MAX - 1, maxLaps, &result, &last);
+		if (count == -1) {
+			printf("ReplaceAll: the text would grow too long, not OK\n");
+			return;
+		}
+		if (count == 0)
+			return;
+		if (count > 0) {
+			ApplyWhole(result);
+			Select(last, last + replacementLength);
+			ScrollToSelection();
+			return;
+		}
+	}
+	ReplaceOneLap(text, patternLength, replacement, replacementLength, start);
+}
+
+void KelmTextView::ApplyWhole(const std::string& result)
+{
+	// Only the changed middle is replaced, so the text before and after the first and last
+	// replacement keeps its styles and lines.
+	const char* old = Text();
+	int32 length = TextLength();
+	int32 newLength = (int32)result.size();
+	int32 prefix = 0;
+	while (prefix < length && prefix < newLength && old[prefix] == result[prefix])
+		prefix++;
+	int32 suffix = 0;
+	while (suffix < length - prefix && suffix < newLength - prefix &&
+	       old[length - 1 - suffix] == result[newLength - 1 - suffix])
+		suffix++;
+	if (length - suffix > prefix)
+		Delete(prefix, length - suffix);
+	if (newLength - suffix > prefix)
+		Insert(prefix, result.data() + prefix, newLength - suffix - prefix);
+}
+
+void KelmTextView::ReplaceOneLap(const char* text, int32 patternLength, const char* replacement,
+                                 int32 replacementLength, int32 start)
+{
+	// Planned on the untouched text in one pass, then applied: searching the text again
+	// after every replacement would make the whole run quadratic. Nothing a replacement
+	// inserted is searched again, so a replacement that holds the pattern still ends.
+	int32 length = TextLength();
 	std::vector<int32> positions;
 	size_t forwardCount = 0;
 	PlanReplaceAll(Text(), length, start, text, patternLength, replacementLength, &positions,

@@ -7,6 +7,8 @@
 #include <Font.h>
 #include <TextView.h>
 
+#include <string>
+
 class BMenuItem;
 class BPopUpMenu;
 class BStringView;
@@ -53,6 +55,9 @@ protected:
 private:
 	void NoteChange();
 	void OpenFindWindow(bool findOnly);
+	void ApplyWhole(const std::string& result);
+	void ReplaceOneLap(const char* text, int32 patternLength, const char* replacement,
+	                   int32 replacementLength, int32 start);
 	static void Remember(char** slot, const char* text);
 
 	char* LastFind;

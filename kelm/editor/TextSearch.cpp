@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include <string>
+
 namespace {
 
 // First occurrence lying wholly in [from, to), or -1.
@@ -62,4 +64,78 @@ void PlanReplaceAll(const char* text, int32 length, int32 start, const char* pat
 		if (*forwardCount == 0)
 			limit = length;
 	}
+}
+
+int64 RunReplaceAll(const char* text, int32 length, int32 start, const char* pattern,
+                    int32 patternLength, const char* replacement, int32 replacementLength,
+                    int64 maxLength, int64 maxLaps, std::string* result, int32* last)
+{
+	if (text == NULL || pattern == NULL || patternLength <= 0 || start < 0 || start > length ||
+	    replacementLength < 0 || (replacement == NULL && replacementLength > 0))
+		return 0;
+	const size_t m = (size_t)patternLength;
+	const size_t r = (size_t)replacementLength;
+
+	// The text is `left` (everything before the caret) followed by right[head..]: the caret
+	// only moves forward within a lap, so each byte is moved across once per lap. Room is
+	// kept in front of `head` for the replacements that are put back before the caret.
+	std::string left(text, (size_t)start);
+	std::string right;
+	size_t head = 0;
+	auto rebuild = [&](const char* front, size_t frontLength, const char* rest, size_t restLength) {
+		size_t room = r + (restLength + frontLength) / 8 + 64;
+		std::string fresh(room, '\0');
+		fresh.append(front, frontLength);
+		fresh.append(rest, restLength);
+		right.swap(fresh);
+		head = room;
+	};
+	rebuild(NULL, 0, text + start, (size_t)(length - start));
+
+	int64 count = 0;
+	int64 laps = 0;
+	int64 total = length;
+	for (;;) {
+		// Forward: an occurrence that begins after the caret.
+		const char* from = right.data() + head + 1;
+		size_t rightLength = right.size() - head;
+		const void* hit = rightLength > m ? memmem(from, rightLength - 1, pattern, m) : NULL;
+		if (hit != NULL) {
+			size_t offset = (const char*)hit - (right.data() + head);
+			left.append(right, head, offset);
+			head += offset + m;
+			if (head < r) {
+				size_t restLength = right.size() - head;
+				std::string rest(right, head, restLength);
+				rebuild(replacement, r, rest.data(), restLength);
+			} else {
+				head -= r;
+				memcpy(&right[head], replacement, r);
+			}
+		} else {
+			// The wrap: an occurrence that ends before the caret.
+			hit = left.size() >= m ? memmem(left.data(), left.size(), pattern, m) : NULL;
+			if (hit == NULL)
+				break;
+			if (r >= m && ++laps > maxLaps)
+				return -2;
+			size_t at = (const char*)hit - left.data();
+			std::string moved = replacement != NULL ? std::string(replacement, r) : std::string();
+			moved.append(left, at + m, std::string::npos);
+			left.resize(at);
+			size_t restLength = right.size() - head;
+			std::string rest(right, head, restLength);
+			rebuild(moved.data(), moved.size(), rest.data(), restLength);
+		}
+		count++;
+		total += (int64)r - (int64)m;
+		if (total > maxLength)
+			return -1;
+		*last = (int32)left.size();
+	}
+	if (count == 0)
+		return 0;
+	result->swap(left);
+	result->append(right, head, std::string::npos);
+	return count;
 }

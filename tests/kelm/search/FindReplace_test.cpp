@@ -3,6 +3,10 @@
 // texts.
 #include "kelm/search/SearchFixture.h"
 
+#include <random>
+
+#include "editor/TextSearch.h"
+
 namespace {
 
 struct FindCase
@@ -111,7 +115,7 @@ TEST_F(ReplaceTest, ReplaceReplacesTheNextOccurrenceNotTheSelection)
 	Run(cases, false);
 }
 
-TEST_F(ReplaceTest, ReplaceAllGoesOnceRoundTheText)
+TEST_F(ReplaceTest, ReplaceAllReplacesUntilNothingIsFound)
 {
 	const std::vector<ReplaceCase> cases = {
 	    {"after the first deletion no occurrence avoids position 0",
@@ -156,8 +160,59 @@ TEST_F(ReplaceTest, ReplaceAllGoesOnceRoundTheText)
 	     "Q",
 	     "Q x Q x Q",
 	     {4, 5}},
+	    // Replacements go on round the text until Find finds nothing: deletions that bring
+	    // occurrences together are found on the next round.
+	    {"doubled blanks, deleted", "a  b  c", {0, 0}, " ", "", "abc", {2, 2}},
+	    {"a run before the caret, deleted", "bbba", {4, 4}, "b", "", "a", {0, 0}},
+	    {"a swap that makes the next occurrence", "aabb", {0, 0}, "ab", "ba", "bbaa", {1, 3}},
+	    {"an occurrence made across the caret stays", "xaabby", {0, 0}, "ab", "", "xaby", {2, 2}},
 	};
 	Run(cases, true);
+}
+
+// The run of Replace All against the loop done literally, one Find and one replacement after the
+// other, on every short text over a small alphabet where such a loop is quick to end.
+TEST(ReplaceAllRun, GivesWhatReplacingOneByOneGives)
+{
+	std::mt19937 random(18);
+	const char* const patterns[] = {"a", "ab", "aa", "aba", " "};
+	const char* const replacements[] = {"", "b", "ba", "bb", "ab c", "x"};
+	for (int round = 0; round < 4000; round++) {
+		std::string text;
+		int32 length = (int32)(random() % 12);
+		for (int32 i = 0; i < length; i++)
+			text += "ab "[random() % 3];
+		const char* pattern = patterns[random() % 5];
+		const char* replacement = replacements[random() % 6];
+		int32 start = (int32)(random() % (length + 1));
+		int32 m = (int32)strlen(pattern), r = (int32)strlen(replacement);
+		if (strstr(replacement, pattern) != NULL)
+			continue;
+
+		std::string expected = text;
+		int32 caret = start, last = -1, steps = 0;
+		for (; steps < 1000; steps++) {
+			int32 at = FindOccurrence(expected.data(), (int32)expected.size(), caret, pattern, m);
+			if (at < 0)
+				break;
+			expected.replace((size_t)at, (size_t)m, replacement);
+			caret = last = at;
+		}
+		if (steps == 1000)
+			continue;
+
+		std::string result;
+		int32 got = -1;
+		int64 count = RunReplaceAll(text.data(), length, start, pattern, m, replacement, r,
+		                            INT32_MAX, 1000, &result, &got);
+		SCOPED_TRACE("'" + text + "' from " + std::to_string(start) + ": '" + pattern + "' by '" +
+		             replacement + "'");
+		EXPECT_EQ(count, steps);
+		if (steps > 0) {
+			EXPECT_EQ(result, expected);
+			EXPECT_EQ(got, last);
+		}
+	}
 }
 
 TEST_F(FindReplaceTest, ReplaceAllOnAThousandLinesMatchesAPlainReplace)
