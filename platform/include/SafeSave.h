@@ -1,25 +1,60 @@
-// Replacing a file's whole content without ever leaving it half written.
+// Replacing a file's whole content without ever losing the old one.
 //
-// The new content goes to a temporary file in the same folder, is flushed to the disk, and
-// then renamed over the old file, which keeps its permissions, its owner where the caller may
-// set it, and its attributes. On any failure the old file is left exactly as it was and the
-// temporary file is removed. A file the caller could not open for writing (read-only, or in
-// a read-only place) is refused as an in-place write would be. A path naming a symbolic link
-// replaces the file the link points to. A missing file is created (mode 0666 less the umask).
+// The save replaces the file the path names. A symbolic link is followed, except one in a
+// sticky folder that anyone may write in (such as /tmp) whose owner is neither the saver nor
+// the folder's owner: someone else may have planted it there, and it is refused.
+//
+// When renaming keeps the file what it was (one name, its owner, its attributes and ACLs),
+// the new content goes to a temporary file in the same folder, is flushed to the disk and
+// renamed over the old file. Otherwise (a hard-linked file, one whose owner or attributes the
+// saver cannot give a new file, a folder where no new file can be made) the file is written
+// in place after a backup copy of it is made beside it or in the user's cache folder; a
+// failed write puts the old content back from that copy. Either way the old content survives
+// any failure. A temporary file that a killed save left behind is removed by the next save of
+// that file. A file the caller could not open for writing (read-only, or in a read-only
+// place) is refused. A missing file is created (mode 0666 less the umask).
 #ifndef _SAFE_SAVE_H
 #define _SAFE_SAVE_H
 
+#include <StorageDefs.h>
 #include <SupportDefs.h>
+
+#include <sys/types.h>
+#include <time.h>
 
 class BPositionIO;
 struct entry_ref;
 
-status_t safe_save_file(const char* path, const void* data, size_t length);
-status_t safe_save_file(const entry_ref* ref, const void* data, size_t length);
+// What a load or a save saw of a file, so that a later save can tell that the file on disk is
+// no longer that one, or was changed by another program since.
+struct safe_save_identity {
+	bool known;
+	dev_t device;
+	ino_t node;
+	off_t size;
+	struct timespec modified;
+};
+
+// Returned by a save given an identity that the file on disk no longer has (another file, a
+// changed one, or none at all); nothing was written.
+const status_t SAFE_SAVE_CHANGED_ON_DISK = B_STORAGE_ERROR_BASE + 0x100;
+
+// The identity of the file a save of `path` would replace, through the links it would follow.
+// B_ENTRY_NOT_FOUND (and an identity that is not known) when there is no such file.
+status_t safe_save_identify(const char* path, safe_save_identity* identity);
+status_t safe_save_identify(const entry_ref* ref, safe_save_identity* identity);
+
+// `expected`: when given and known, the save is refused with SAFE_SAVE_CHANGED_ON_DISK unless
+// the file is still exactly that one. `saved`: set to the identity of the file as saved.
+status_t safe_save_file(const char* path, const void* data, size_t length,
+	const safe_save_identity* expected = NULL, safe_save_identity* saved = NULL);
+status_t safe_save_file(const entry_ref* ref, const void* data, size_t length,
+	const safe_save_identity* expected = NULL, safe_save_identity* saved = NULL);
 
 // writer fills the new content into `out` (positioned at 0, empty) and returns B_OK, or an
 // error that cancels the save.
 typedef status_t (*safe_save_writer)(BPositionIO* out, void* cookie);
-status_t safe_save_file(const char* path, safe_save_writer writer, void* cookie);
+status_t safe_save_file(const char* path, safe_save_writer writer, void* cookie,
+	const safe_save_identity* expected = NULL, safe_save_identity* saved = NULL);
 
 #endif // _SAFE_SAVE_H
