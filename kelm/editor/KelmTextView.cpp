@@ -4,12 +4,14 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <time.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include <Alert.h>
 #include <AppDefs.h>
 #include <Application.h>
 #include <Entry.h>
@@ -36,7 +38,8 @@ KelmTextView::KelmTextView(BRect frame, BMessage* settings, BStringView* statusV
       LastFind(NULL), LastReplace(NULL), PopUp(NULL), UndoItem(NULL), PasteItem(NULL),
       CopyItem(NULL), SelectAllItem(NULL), CutItem(NULL), ClearSelectedItem(NULL),
       ShowToolbarItem(NULL), Saved(true), StatusView(statusView), PrintSettings(NULL),
-      TotalMemory(0), UsedMemory(0), fLoading(false)
+      TotalMemory(0), UsedMemory(0), fLoading(false), fLoaded(), fReadOnly(false),
+      fRefused(false)
 {
 	SetDoesUndo(true);
 	SetStylable(true);
@@ -108,16 +111,42 @@ void KelmTextView::LoadFile(entry_ref* ref)
 		return;
 	printf("KelmTextView LoadFile\n");
 	BFile file;
+	// A file that may only be read is still shown; its window says so and Save refuses it.
+	fReadOnly = false;
 	if (file.SetTo(ref, B_READ_WRITE) != B_OK) {
-		printf("Can't open file: %s\n", ref->name);
-		return;
+		if (file.SetTo(ref, B_READ_ONLY) != B_OK) {
+			printf("Can't open file: %s\n", ref->name);
+			return;
+		}
+		fReadOnly = true;
+	}
+	struct stat st;
+	if (file.GetStat(&st) == B_OK && S_ISREG(st.st_mode)) {
+		fLoaded.known = true;
+		fLoaded.device = st.st_dev;
+		fLoaded.node = st.st_ino;
+		fLoaded.size = st.st_size;
+		fLoaded.modified = st.st_mtim;
 	}
 	off_t size = 0;
-	if (file.GetSize(&size) == B_OK && size > 0) {
-		fLoading = true;
-		SetText(&file, 0, (int32)size);
-		fLoading = false;
+	if (file.GetSize(&size) != B_OK || size <= 0)
+		return;
+	// The view's offsets are 32-bit: a part of a larger file saved back would destroy the rest.
+	if (size > INT32_MAX) {
+		fRefused = true;
+		fLoaded.known = false;
+		char text[B_FILE_NAME_LENGTH + 160];
+		snprintf(text, sizeof(text),
+		         "The file \"%s\" is too large to open (%lld bytes). It was left as it is.",
+		         ref->name, (long long)size);
+		BAlert* alert = new BAlert("TooLarge", text, "OK", NULL, NULL, B_WIDTH_AS_USUAL,
+		                           B_WARNING_ALERT);
+		alert->Go(NULL);
+		return;
 	}
+	fLoading = true;
+	SetText(&file, 0, (int32)size);
+	fLoading = false;
 }
 
 void KelmTextView::NoteChange()

@@ -5,6 +5,7 @@
 #define KELM_KELM_TEXT_VIEW_H
 
 #include <Font.h>
+#include <SafeSave.h>
 #include <TextView.h>
 
 #include <string>
@@ -26,6 +27,11 @@ public:
 
 	void AdjustView(BMessage* settings);
 	void LoadFile(entry_ref* ref);
+	// What the load found: the file it read, whether only reading was allowed, and whether the
+	// file was refused as too large for the view (then nothing of it was loaded).
+	const safe_save_identity& LoadedIdentity() const { return fLoaded; }
+	bool LoadedReadOnly() const { return fReadOnly; }
+	bool LoadRefused() const { return fRefused; }
 
 	// Printing: the page setup dialog (B_OK when confirmed), and the whole text on pages of
 	// whole lines; both keep the dialogs' settings for this view only.
@@ -78,6 +84,9 @@ private:
 	BFont TextFont;
 	// Set while the file is read in at construction, which is no change.
 	bool fLoading;
+	safe_save_identity fLoaded;
+	bool fReadOnly;
+	bool fRefused;
 };
 
 #endif // KELM_KELM_TEXT_VIEW_H

@@ -122,7 +122,7 @@ BMenu* MakeMenu(const char* name, const MenuEntry (&entries)[N], BHandler* textV
 KelmWindow::KelmWindow(BRect frame, entry_ref* ref, int16 number, BMessage* settings)
     : BWindow(frame, "", B_DOCUMENT_WINDOW, 0), MakeThread(-1), CompileThread(-1), ToolBar(NULL),
       ScrollView(NULL), StatusView(NULL), TextView(NULL), MenuBar(NULL), DocumentRef(NULL),
-      WindowNumber(number), SavePanel(NULL), SavePanelTarget(NULL),
+      DocumentIdentity(), DocumentReadOnly(false), WindowNumber(number), SavePanel(NULL), SavePanelTarget(NULL),
       BuildGate(-1)
 {
 	MainWindow = this;
@@ -159,6 +159,13 @@ KelmWindow::KelmWindow(BRect frame, entry_ref* ref, int16 number, BMessage* sett
 		DocumentRef = new entry_ref(*ref);
 
 	TextView = new KelmTextView(textFrame, settings, StatusView, DocumentRef);
+	DocumentIdentity = TextView->LoadedIdentity();
+	DocumentReadOnly = DocumentRef != NULL && TextView->LoadedReadOnly();
+	if (TextView->LoadRefused()) {
+		// Nothing of it was loaded, so nothing of it may be saved over.
+		delete DocumentRef;
+		DocumentRef = NULL;
+	}
 
 	ScrollView =
 	    new BScrollView("ScrollView", TextView, B_FOLLOW_ALL_SIDES, 0, true, true, B_FANCY_BORDER);
@@ -207,7 +214,10 @@ void KelmWindow::BuildMenus()
 void KelmWindow::AdaptTitle()
 {
 	if (DocumentRef != NULL) {
-		SetTitle(DocumentRef->name);
+		BString title(DocumentRef->name);
+		if (DocumentReadOnly)
+			title << " (read-only)";
+		SetTitle(title.String());
 		return;
 	}
 	char title[64];
@@ -217,11 +227,33 @@ void KelmWindow::AdaptTitle()
 
 status_t KelmWindow::SaveText(entry_ref* ref)
 {
-	// Through a temporary file renamed over the old one: a failed or short write leaves the
-	// file on disk as it was instead of emptied.
-	if (ref != NULL &&
-	    safe_save_file(ref, TextView->Text(), (size_t)TextView->TextLength()) == B_OK)
+	// Through a temporary file renamed over the old one, or in place after a backup copy: a
+	// failed or short write leaves the file on disk as it was instead of emptied. The
+	// document's own file is replaced only while it is still the one loaded or last saved.
+	status_t status = B_BAD_VALUE;
+	safe_save_identity saved = {};
+	if (ref != NULL) {
+		const safe_save_identity* expected = ref == DocumentRef ? &DocumentIdentity : NULL;
+		status = safe_save_file(ref, TextView->Text(), (size_t)TextView->TextLength(), expected,
+		                        &saved);
+		if (status == SAFE_SAVE_CHANGED_ON_DISK) {
+			BString text("The file \"");
+			text << ref->name
+			     << "\" was changed on disk since it was opened or last saved. Overwrite it "
+			        "with this text?";
+			BAlert* alert = new BAlert("ChangedOnDisk", text.String(), "Cancel", "Overwrite",
+			                           NULL, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+			alert->SetShortcut(0, B_ESCAPE);
+			if (alert->Go() != 1)
+				return -1;
+			status = safe_save_file(ref, TextView->Text(), (size_t)TextView->TextLength(),
+			                        NULL, &saved);
+		}
+	}
+	if (status == B_OK) {
+		DocumentIdentity = saved;
 		return B_OK;
+	}
 
 	BAlert* alert = new BAlert("SaveError", "Unable to save file !", "OK", NULL, NULL,
 	                           B_WIDTH_AS_USUAL, B_WARNING_ALERT);
@@ -289,9 +321,12 @@ void KelmWindow::MessageReceived(BMessage* message)
 			break;
 
 		case FILE_CLOSE:
-			if (WindowNumber > 0)
-				Quit();
-			else
+			// As the close box: a changed document is not closed without asking, and the
+			// application hears of it, so that it quits after its last window.
+			if (WindowNumber > 0) {
+				if (QuitRequested())
+					Quit();
+			} else
 				be_app->PostMessage(B_QUIT_REQUESTED);
 			break;
 
@@ -331,6 +366,7 @@ void KelmWindow::MessageReceived(BMessage* message)
 				break;
 			delete DocumentRef;
 			DocumentRef = new entry_ref(ref);
+			DocumentReadOnly = false;
 			TextView->TextSaved();
 			MenuBar->FindItem(FILE_SAVE)->SetEnabled(false);
 			AdaptTitle();

@@ -6,6 +6,7 @@
 
 #include <Entry.h>
 #include <OS.h>
+#include <SafeSave.h>
 #include <Window.h>
 
 class BFilePanel;
@@ -67,6 +68,10 @@ private:
 	KelmTextView* TextView;
 	BMenuBar* MenuBar;
 	entry_ref* DocumentRef;
+	// The file as it was loaded or last saved, so that a save notices another program's change.
+	safe_save_identity DocumentIdentity;
+	// Loaded from a file that may only be read: the title says so.
+	bool DocumentReadOnly;
 	int16 WindowNumber;
 	BFilePanel* SavePanel;
 	BMessenger* SavePanelTarget;

@@ -340,21 +340,40 @@ TEST_F(EditorWindowTest, UnchangedDocumentClosesWithoutAQuestion)
 	EXPECT_TRUE(WaitFor([&] { return fApp->Count(WINDOW_CLOSED) == 1; }));
 }
 
-TEST_F(EditorWindowTest, ToolbarCloseClosesAChangedWindowWithoutAQuestion)
+// The toolbar's Close asks as the close box does and sends the notice, so that unsaved work
+// is not lost and the application quits after its last window.
+TEST_F(EditorWindowTest, ToolbarCloseAsksAboutAChangedWindow)
 {
-	CountingWindow* window = Open();
-	Type(window, "unsaved");
-	ASSERT_TRUE(window->Lock());
-	ImageButton* close = window->ToolBarView()->ButtonAt(3);
-	BPoint where = window->ConvertFromScreen(close->ConvertToScreen(BPoint(12, 12)));
-	window->Unlock();
-	inject_mouse_moved(window, where);
-	inject_mouse_down(window, where);
-	inject_mouse_up(window, where);
-	EXPECT_TRUE(WaitFor([&] { return !Alive(window); }));
-	EXPECT_EQ(FindAlert("SaveAlert"), nullptr);
-	snooze(50000);
-	EXPECT_EQ(fApp->Count(WINDOW_CLOSED), 0) << "the toolbar's Close sends no notice";
+	for (int button : {1, 0}) {
+		SCOPED_TRACE(button == 1 ? "Cancel" : "Don't save");
+		CountingWindow* window = Open();
+		Type(window, "unsaved");
+		ASSERT_TRUE(window->Lock());
+		ImageButton* close = window->ToolBarView()->ButtonAt(3);
+		BPoint where = window->ConvertFromScreen(close->ConvertToScreen(BPoint(12, 12)));
+		window->Unlock();
+		inject_mouse_moved(window, where);
+		inject_mouse_down(window, where);
+		inject_mouse_up(window, where);
+		BAlert* alert = WaitForAlert("SaveAlert");
+		ASSERT_NE(alert, nullptr) << "closed without asking";
+		Press(alert, button);
+		if (button == 1) {
+			EXPECT_TRUE(WaitFor([&] { return FindAlert("SaveAlert") == NULL; }));
+			Idle(window);
+			EXPECT_TRUE(Alive(window));
+			EXPECT_EQ(Text(window), "unsaved");
+			EXPECT_EQ(fApp->Count(WINDOW_CLOSED), 0);
+			window->PostMessage(B_QUIT_REQUESTED);
+			Press(WaitForAlert("SaveAlert"), 0);
+			EXPECT_TRUE(WaitFor([&] { return !Alive(window); }));
+			EXPECT_TRUE(WaitFor([&] { return fApp->Count(WINDOW_CLOSED) == 1; }));
+		} else {
+			EXPECT_TRUE(WaitFor([&] { return !Alive(window); }));
+			EXPECT_TRUE(WaitFor([&] { return fApp->Count(WINDOW_CLOSED) == 2; }))
+			    << "the toolbar's Close sent no notice";
+		}
+	}
 }
 
 TEST_F(EditorWindowTest, HidingTwiceAndShowingOnceRestoresTheLayout)
@@ -437,7 +456,8 @@ TEST_F(EditorWindowTest, DirectoryOpensAsAnEmptyUntitledWindow)
 	window->Unlock();
 }
 
-TEST_F(EditorWindowTest, ReadOnlyFileIsNotLoadedAndRefusesToBeSaved)
+// A file that may only be read shows its text and says so; Save refuses it and leaves it.
+TEST_F(EditorWindowTest, ReadOnlyFileIsShownAndRefusesToBeSaved)
 {
 	// As another user than root, for whom nothing is read-only.
 	const uid_t nobody = 65534;
@@ -453,12 +473,9 @@ TEST_F(EditorWindowTest, ReadOnlyFileIsNotLoadedAndRefusesToBeSaved)
 		switched = true;
 	}
 
-	testing::internal::CaptureStdout();
 	CountingWindow* window = Open(path);
-	std::string out = testing::internal::GetCapturedStdout();
-	EXPECT_NE(out.find("Can't open file: readonly.cpp\n"), std::string::npos);
-	EXPECT_EQ(Text(window), "");
-	EXPECT_EQ(TitleOf(window), "readonly.cpp");
+	EXPECT_EQ(Text(window), "const int x = 1;\n") << "shown as an empty document";
+	EXPECT_EQ(TitleOf(window), "readonly.cpp (read-only)");
 	EXPECT_FALSE(SaveEnabled(window));
 
 	Type(window, "y");
@@ -475,6 +492,77 @@ TEST_F(EditorWindowTest, ReadOnlyFileIsNotLoadedAndRefusesToBeSaved)
 	}
 	EXPECT_EQ(Read(path), "const int x = 1;\n");
 	EXPECT_TRUE(SaveEnabled(window));
+}
+
+// Another program changed the file after it was opened: Save asks before overwriting it.
+TEST_F(EditorWindowTest, SaveAsksBeforeOverwritingAFileChangedOnDisk)
+{
+	for (int button : {0, 1}) {
+		SCOPED_TRACE(button == 0 ? "Cancel" : "Overwrite");
+		std::string path = Path("shared.cpp");
+		Write(path, "first\n");
+		CountingWindow* window = Open(path);
+		Type(window, "mine ");
+		std::string other = path + ".other";
+		Write(other, "theirs\n");
+		ASSERT_EQ(rename(other.c_str(), path.c_str()), 0);
+
+		window->PostMessage(FILE_SAVE);
+		BAlert* alert = WaitForAlert("ChangedOnDisk");
+		ASSERT_NE(alert, nullptr) << "overwritten without asking";
+		ASSERT_TRUE(alert->Lock());
+		EXPECT_STREQ(alert->ButtonAt(0)->Label(), "Cancel");
+		EXPECT_STREQ(alert->ButtonAt(1)->Label(), "Overwrite");
+		alert->Unlock();
+		Press(alert, button);
+		EXPECT_TRUE(WaitFor([&] { return FindAlert("ChangedOnDisk") == NULL; }));
+		Idle(window);
+		EXPECT_EQ(FindAlert("SaveError"), nullptr);
+		EXPECT_EQ(Read(path), button == 0 ? "theirs\n" : "mine first\n");
+		EXPECT_EQ(Text(window), "mine first\n");
+		EXPECT_EQ(SaveEnabled(window), button == 0);
+		if (button == 1) {
+			// The file as saved is the one the next save expects.
+			Type(window, "again ");
+			Post(window, FILE_SAVE);
+			EXPECT_EQ(FindAlert("ChangedOnDisk"), nullptr);
+			EXPECT_EQ(Read(path), "mine again first\n");
+		}
+		window->Lock();
+		window->TextViewOf()->TextSaved();
+		window->Unlock();
+		window->PostMessage(B_QUIT_REQUESTED);
+		EXPECT_TRUE(WaitFor([&] { return !Alive(window); }));
+	}
+}
+
+// The view's offsets are 32-bit: a larger file is refused whole, never loaded in part.
+TEST_F(EditorWindowTest, FileTooLargeForTheViewIsRefusedAndLeftAlone)
+{
+	std::string path = Path("huge.log");
+	Write(path, "head\n");
+	ASSERT_EQ(truncate(path.c_str(), (4LL << 30) + 33), 0);
+	struct stat before;
+	ASSERT_EQ(stat(path.c_str(), &before), 0);
+	CountingWindow* window = Open(path);
+	BAlert* alert = WaitForAlert("TooLarge");
+	ASSERT_NE(alert, nullptr);
+	ASSERT_TRUE(alert->Lock());
+	EXPECT_NE(std::string(alert->Text()).find("huge.log"), std::string::npos);
+	alert->Unlock();
+	Press(alert, 0);
+	EXPECT_EQ(Text(window), "");
+	EXPECT_EQ(TitleOf(window), "Untitled - 1");
+	Type(window, "x");
+	Post(window, FILE_SAVE);
+	ASSERT_TRUE(window->Lock());
+	EXPECT_NE(window->SavePanelOf(), nullptr) << "an untitled document asks for a name";
+	window->Unlock();
+	struct stat after;
+	ASSERT_EQ(stat(path.c_str(), &after), 0);
+	EXPECT_EQ(after.st_size, before.st_size);
+	EXPECT_EQ(after.st_ino, before.st_ino);
+	EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
 }
 
 TEST_F(EditorWindowTest, SettingsChangeReachesTheTextView)
