@@ -1,6 +1,7 @@
 #include "settings/SettingsStore.h"
 
 #include <stdio.h>
+#include <sys/stat.h>
 
 #include <File.h>
 #include <FindDirectory.h>
@@ -8,6 +9,7 @@
 #include <Message.h>
 #include <Path.h>
 #include <SafeSave.h>
+#include <String.h>
 
 #include "app/Commands.h"
 #include "app/Log.h"
@@ -52,13 +54,28 @@ void LoadSettings(BMessage* settings)
 	if (!PrefsPath(&path, false))
 		return;
 
+	// Opening a FIFO or a device would wait for a writer, or read without end.
+	struct stat st;
+	if (stat(path.Path(), &st) == 0 && !S_ISREG(st.st_mode)) {
+		printf("file.InitCheck not OK\n");
+		return;
+	}
 	BFile file(path.Path(), B_READ_ONLY);
 	if (file.InitCheck() != B_OK) {
 		printf("file.InitCheck not OK\n");
 		return;
 	}
-	if (settings->Unflatten(&file) != B_OK)
+	BMessage loaded;
+	if (loaded.Unflatten(&file) != B_OK || loaded.what != SETTINGS_CHANGED) {
+		// The defaults stand, and the damaged file is kept beside the one the next save writes.
 		printf("Unflatten not OK\n");
+		BString damaged(path.Path());
+		damaged << ".damaged";
+		if (rename(path.Path(), damaged.String()) != 0)
+			printf("rename to %s not OK\n", damaged.String());
+	} else {
+		*settings = loaded;
+	}
 	settings->PrintToStream();
 }
 

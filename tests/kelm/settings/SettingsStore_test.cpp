@@ -1,7 +1,12 @@
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string.h>
 #include <sys/resource.h>
 
+#include <chrono>
+#include <future>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -157,16 +162,55 @@ TEST_F(SettingsStoreTest, DamagedFileIsReportedAndSurvived)
 	    {"truncated", good.substr(0, good.size() / 2)},
 	    {"one byte short", good.substr(0, good.size() - 1)},
 	    {"bad header", "XXXX" + good.substr(4)},
+	    {"another record", Flattened(BMessage('XXXX'))},
 	};
 	mkdir((Home() + "/config").c_str(), 0700);
+	BMessage defaults;
+	DefaultSettings(&defaults);
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);
 		Write(PrefsPath(), c.bytes);
 		BMessage loaded;
 		std::string out = Load(&loaded);
 		EXPECT_NE(out.find("Unflatten not OK\n"), std::string::npos) << out;
-		// Loading never touches the file.
-		EXPECT_EQ(Read(PrefsPath()), c.bytes);
+		EXPECT_EQ(Flattened(loaded), Flattened(defaults)) << "the damaged record was taken";
+		// The damaged file stays beside the one the next save writes.
+		EXPECT_EQ(Read(PrefsPath() + ".damaged"), c.bytes);
+		Save(&loaded);
+		EXPECT_EQ(Read(PrefsPath()), Flattened(defaults));
+		EXPECT_EQ(Read(PrefsPath() + ".damaged"), c.bytes);
+	}
+}
+
+// A FIFO or a device at the preferences path is never opened: Kelm would wait at start.
+TEST_F(SettingsStoreTest, PreferencesPathThatIsNoFileIsNotOpened)
+{
+	mkdir((Home() + "/config").c_str(), 0700);
+	BMessage defaults;
+	DefaultSettings(&defaults);
+	for (bool fifo : {true, false}) {
+		SCOPED_TRACE(fifo ? "FIFO" : "link to /dev/zero");
+		unlink(PrefsPath().c_str());
+		if (fifo)
+			ASSERT_EQ(mkfifo(PrefsPath().c_str(), 0600), 0);
+		else
+			ASSERT_EQ(symlink("/dev/zero", PrefsPath().c_str()), 0);
+		BMessage loaded;
+		std::future<std::string> done =
+		    std::async(std::launch::async, [&] { return Load(&loaded); });
+		bool returned = done.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+		if (!returned && fifo) {
+			// Let the stuck open go on so that the test can end.
+			int writer = open(PrefsPath().c_str(), O_WRONLY | O_NONBLOCK);
+			close(writer);
+		}
+		EXPECT_TRUE(returned) << "loading waits on the preferences path";
+		EXPECT_NE(done.get().find("file.InitCheck not OK\n"), std::string::npos);
+		EXPECT_EQ(Flattened(loaded), Flattened(defaults));
+		struct stat st;
+		ASSERT_EQ(lstat(PrefsPath().c_str(), &st), 0);
+		EXPECT_EQ(fifo ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode), true) << "left as it is";
+		Save(&loaded);
 	}
 }
 
