@@ -1333,18 +1333,12 @@ BWindow::_KeyDown(BMessage* message)
 	int32 key = 0;
 	if (message->FindInt32("key", &key) == B_OK && key == B_PRINT_KEY) {
 		// Print Screen saves the window as a PNG, for bug reports.
-		static int32 sCount = 0;
-		std::string name;
-		for (char c : fData->title)
-			name += isalnum((unsigned char)c) ? c : '_';
-		char path[512];
-		snprintf(path, sizeof(path), "/tmp/%s-%d-%d.png", name.empty() ? "window" : name.c_str(),
-			(int)getpid(), (int)++sCount);
 		_Flush();
 		if (DisplayServer* server = DisplayServer::Get())
 			server->Sync();
-		if (BPrivate::save_window_png(this, path) == B_OK)
-			fprintf(stderr, "window saved as %s\n", path);
+		std::string path;
+		if (BPrivate::save_window_screenshot(this, fData->title, &path) == B_OK)
+			fprintf(stderr, "window saved as %s\n", path.c_str());
 		return;
 	}
 	const char* bytes = NULL;

@@ -15,7 +15,14 @@
 #include "server/HeadlessBackend.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <unistd.h>
 
@@ -835,6 +842,127 @@ save_window_png(BWindow* window, const char* path)
 	cairo_status_t result = cairo_surface_write_to_png(surface, path);
 	cairo_surface_destroy(surface);
 	return result == CAIRO_STATUS_SUCCESS ? B_OK : B_IO_ERROR;
+}
+
+namespace {
+
+cairo_status_t
+write_to_fd(void* closure, const unsigned char* data, unsigned int length)
+{
+	int fd = *(int*)closure;
+	while (length > 0) {
+		ssize_t written = write(fd, data, length);
+		if (written < 0 && errno == EINTR)
+			continue;
+		if (written <= 0)
+			return CAIRO_STATUS_WRITE_ERROR;
+		data += written;
+		length -= written;
+	}
+	return CAIRO_STATUS_SUCCESS;
+}
+
+mode_t
+process_umask()
+{
+	// umask() can only be read by changing it, which would race with other threads.
+	mode_t mask = 022;
+	if (FILE* status = fopen("/proc/self/status", "re")) {
+		char line[256];
+		unsigned int value;
+		while (fgets(line, sizeof(line), status) != NULL) {
+			if (sscanf(line, "Umask: %o", &value) == 1) {
+				mask = value & 0777;
+				break;
+			}
+		}
+		fclose(status);
+	}
+	return mask;
+}
+
+} // namespace
+
+std::string
+pictures_folder()
+{
+	const char* home = getenv("HOME");
+	std::string homeFolder = home != NULL && home[0] == '/' ? home : "";
+	std::string config;
+	if (const char* xdg = getenv("XDG_CONFIG_HOME"); xdg != NULL && xdg[0] == '/')
+		config = xdg;
+	else if (!homeFolder.empty())
+		config = homeFolder + "/.config";
+	// The desktop's own setting: XDG_PICTURES_DIR="$HOME/Pictures" in user-dirs.dirs.
+	if (!config.empty()) {
+		if (FILE* dirs = fopen((config + "/user-dirs.dirs").c_str(), "re")) {
+			char line[1024];
+			std::string found;
+			while (fgets(line, sizeof(line), dirs) != NULL) {
+				std::string text = line;
+				const std::string key = "XDG_PICTURES_DIR=\"";
+				if (text.compare(0, key.size(), key) != 0)
+					continue;
+				size_t end = text.find('"', key.size());
+				if (end == std::string::npos)
+					continue;
+				std::string value = text.substr(key.size(), end - key.size());
+				if (value.compare(0, 5, "$HOME") == 0 && !homeFolder.empty())
+					value = homeFolder + value.substr(5);
+				if (!value.empty() && value[0] == '/')
+					found = value;
+			}
+			fclose(dirs);
+			if (!found.empty())
+				return found;
+		}
+	}
+	return homeFolder.empty() ? "" : homeFolder + "/Pictures";
+}
+
+status_t
+save_window_screenshot(BWindow* window, const std::string& title, std::string* path)
+{
+	std::vector<uint8> pixels;
+	int32 width = 0, height = 0;
+	status_t status = copy_window_frame(window, pixels, &width, &height);
+	if (status != B_OK)
+		return status;
+	std::string folder = pictures_folder();
+	if (folder.empty())
+		return B_ENTRY_NOT_FOUND;
+	mkdir(folder.c_str(), 0700);
+
+	std::string name;
+	for (char c : title)
+		name += isalnum((unsigned char)c) ? c : '_';
+	if (name.empty())
+		name = "window";
+	name = name.substr(0, 100);
+	static std::atomic<int32> sCount{0};
+	// Made afresh, never through a link: whatever is already at a name is left alone.
+	int fd = -1;
+	for (int attempt = 0; attempt < 1000 && fd < 0; attempt++) {
+		*path = folder + "/" + name + "-" + std::to_string(getpid()) + "-"
+			+ std::to_string(++sCount) + ".png";
+		fd = open(path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+		if (fd < 0 && errno != EEXIST)
+			return errno == EACCES || errno == EPERM ? B_PERMISSION_DENIED : B_IO_ERROR;
+	}
+	if (fd < 0)
+		return B_FILE_EXISTS;
+	cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels.data(),
+		CAIRO_FORMAT_ARGB32, width, height, width * 4);
+	cairo_status_t result = cairo_surface_write_to_png_stream(surface, write_to_fd, &fd);
+	cairo_surface_destroy(surface);
+	if (result == CAIRO_STATUS_SUCCESS && fsync(fd) == 0
+		&& fchmod(fd, 0666 & ~process_umask()) == 0) {
+		close(fd);
+		return B_OK;
+	}
+	close(fd);
+	unlink(path->c_str());
+	return B_IO_ERROR;
 }
 
 } // namespace BPrivate

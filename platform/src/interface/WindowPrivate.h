@@ -112,6 +112,10 @@ const uint32 kMsgIdleProbe = '_IDP';
 // Test and tool calls. All but save_window_png need the headless backend for input. A window
 // that has gone (or goes meanwhile) makes them fail; it is never touched.
 status_t save_window_png(BWindow* window, const char* path);
+// Print Screen: the window as "<title>-<pid>-<n>.png" in the user's pictures folder (XDG),
+// made afresh and exclusively (never through a link, private until complete).
+status_t save_window_screenshot(BWindow* window, const std::string& title, std::string* path);
+std::string pictures_folder();
 // Waits until the window has handled everything sent to it and its frame is presented.
 bool wait_for_idle(BWindow* window, bigtime_t timeout = 5000000);
 // The presented frame as B, G, R, A bytes, width x height, rows of width * 4 bytes.

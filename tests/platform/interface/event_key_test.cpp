@@ -4,6 +4,17 @@
 
 #include <AppDefs.h>
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "support/SecondUser.h"
+
 using namespace BPrivate;
 
 namespace {
@@ -161,4 +172,86 @@ TEST_F(KeyTest, ModifierKeysAloneAreReportedToTheFocusView)
 	inject_key_down(window, "A", 0x3c, B_SHIFT_KEY);
 	Idle(window);
 	EXPECT_EQ(modifiers(), (uint32)B_SHIFT_KEY);
+}
+
+// Print Screen writes to the user's pictures folder, always to a file it makes itself: a link
+// or a file that someone else put at a name it would use is left alone. Here the pictures
+// folder is a shared sticky one, as /tmp is, and a second user plants at the next names.
+TEST_F(KeyTest, PrintScreenNeverWritesThroughWhatOthersPlanted)
+{
+	SecondUser other;
+	if (!other.Available())
+		GTEST_SKIP() << other.WhyNot();
+	char home[] = "/tmp/kelm-shot-XXXXXX";
+	ASSERT_NE(mkdtemp(home), nullptr);
+	ASSERT_EQ(chmod(home, 0755), 0);
+	std::string config = std::string(home) + "/config";
+	std::string pictures = std::string(home) + "/shared pictures";
+	ASSERT_EQ(mkdir(config.c_str(), 0700), 0);
+	ASSERT_EQ(mkdir(pictures.c_str(), 01777), 0);
+	ASSERT_EQ(chmod(pictures.c_str(), 01777), 0);
+	FILE* dirs = fopen((config + "/user-dirs.dirs").c_str(), "w");
+	fprintf(dirs, "# written by the test\nXDG_PICTURES_DIR=\"$HOME/shared pictures\"\n");
+	fclose(dirs);
+	std::string victim = std::string(home) + "/victim";
+	FILE* file = fopen(victim.c_str(), "w");
+	fputs("precious", file);
+	fclose(file);
+
+	const char* oldHome = getenv("HOME");
+	std::string savedHome = oldHome != NULL ? oldHome : "";
+	setenv("HOME", home, 1);
+	setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+	EXPECT_EQ(pictures_folder(), pictures);
+
+	// Every name the next saves could take, until well past this process's earlier ones.
+	std::vector<std::string> planted;
+	for (int n = 1; n <= 40; n++)
+		planted.push_back(pictures + "/test-" + std::to_string(getpid()) + "-" +
+			std::to_string(n) + ".png");
+	ASSERT_EQ(other.As([&] {
+		for (size_t i = 0; i < planted.size(); i++) {
+			if (i % 2 == 0 ? symlink(victim.c_str(), planted[i].c_str()) != 0
+						   : close(open(planted[i].c_str(), O_CREAT | O_WRONLY, 0666)) != 0)
+				return 1;
+		}
+		return 0;
+	}), 0);
+
+	testing::internal::CaptureStderr();
+	inject_key_down(window, "", B_PRINT_KEY);
+	inject_key_up(window, "", B_PRINT_KEY);
+	Idle(window);
+	std::string err = testing::internal::GetCapturedStderr();
+	setenv("HOME", savedHome.c_str(), 1);
+	unsetenv("XDG_CONFIG_HOME");
+
+	const std::string said = "window saved as ";
+	size_t at = err.find(said);
+	ASSERT_NE(at, std::string::npos) << err;
+	std::string saved = err.substr(at + said.size(), err.find('\n', at) - at - said.size());
+	EXPECT_EQ(saved.compare(0, pictures.size(), pictures), 0) << saved;
+	struct stat st;
+	ASSERT_EQ(lstat(saved.c_str(), &st), 0);
+	EXPECT_TRUE(S_ISREG(st.st_mode));
+	EXPECT_EQ(st.st_uid, geteuid()) << "written into a file someone else planted";
+	EXPECT_EQ(st.st_mode & 0077 & ~0055, 0u);
+	char magic[4] = {};
+	FILE* png = fopen(saved.c_str(), "r");
+	ASSERT_NE(png, nullptr);
+	EXPECT_EQ(fread(magic, 1, 4, png), 4u);
+	fclose(png);
+	EXPECT_EQ(std::string(magic, 4), "\x89PNG");
+
+	file = fopen(victim.c_str(), "r");
+	char content[16] = {};
+	fread(content, 1, sizeof(content) - 1, file);
+	fclose(file);
+	EXPECT_STREQ(content, "precious") << "written through a planted link";
+	for (size_t i = 1; i < planted.size(); i += 2) {
+		ASSERT_EQ(stat(planted[i].c_str(), &st), 0);
+		EXPECT_EQ(st.st_size, 0) << planted[i];
+	}
+	std::string cleanup = std::string("rm -rf '") + home + "'";
+	EXPECT_EQ(system(cleanup.c_str()), 0);
 }
