@@ -19,6 +19,7 @@
 #include <MenuItem.h>
 #include <Message.h>
 #include <OS.h>
+#include <Path.h>
 #include <PopUpMenu.h>
 #include <PrintJob.h>
 #include <StringView.h>
@@ -110,6 +111,10 @@ void KelmTextView::LoadFile(entry_ref* ref)
 	if (ref == NULL)
 		return;
 	printf("KelmTextView LoadFile\n");
+	// A save in place that was killed half way is undone before the file is read.
+	BPath path;
+	if (path.SetTo(ref) == B_OK && safe_save_recover(path.Path()) == B_OK)
+		printf("Recovered the old content of %s\n", ref->name);
 	BFile file;
 	// A file that may only be read is still shown; its window says so and Save refuses it.
 	fReadOnly = false;

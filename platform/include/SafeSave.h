@@ -9,7 +9,8 @@
 // renamed over the old file. Otherwise (a hard-linked file, one whose owner or attributes the
 // saver cannot give a new file, a folder where no new file can be made) the file is written
 // in place after a backup copy of it is made beside it or in the user's cache folder; a
-// failed write puts the old content back from that copy. Either way the old content survives
+// failed write puts the old content back from that copy, and so does the next save (or
+// safe_save_recover()) after a save killed in the middle. Either way the old content survives
 // any failure. A temporary file that a killed save left behind is removed by the next save of
 // that file. A file the caller could not open for writing (read-only, or in a read-only
 // place) is refused. A missing file is created (mode 0666 less the umask).
@@ -43,6 +44,11 @@ const status_t SAFE_SAVE_CHANGED_ON_DISK = B_STORAGE_ERROR_BASE + 0x100;
 // B_ENTRY_NOT_FOUND (and an identity that is not known) when there is no such file.
 status_t safe_save_identify(const char* path, safe_save_identity* identity);
 status_t safe_save_identify(const entry_ref* ref, safe_save_identity* identity);
+
+// Puts back the old content of the file `path` names if a save in place of it was killed
+// before it ended (the next save does so too). B_OK when it did, B_ENTRY_NOT_FOUND when there
+// was nothing to put back, B_BUSY while another save of the file is running.
+status_t safe_save_recover(const char* path);
 
 // `expected`: when given and known, the save is refused with SAFE_SAVE_CHANGED_ON_DISK unless
 // the file is still exactly that one. `saved`: set to the identity of the file as saved.

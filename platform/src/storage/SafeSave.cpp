@@ -153,18 +153,26 @@ hidden_prefix(const std::string& leaf)
 	return "." + leaf.substr(0, 200);
 }
 
-// Temporary files of saves of this file that were killed: ours, and no longer locked by the
-// save that made them (a running save holds a lock on its temporary file until it ends).
+// Temporary files and unfinished backup copies of saves of this file that were killed: ours,
+// and no longer locked by the save that made them (a running save holds a lock on them).
 void
 remove_stale_temporaries(const std::string& folder, const std::string& leaf)
 {
 	DIR* dir = opendir(folder.c_str());
 	if (dir == NULL)
 		return;
-	std::string prefix = hidden_prefix(leaf) + kTemporaryMark;
+	// A backup copy still under its first name is not whole yet, and the file it copies was
+	// not touched; a whole one has been renamed (see save_in_place) and is kept.
+	const std::string prefixes[] = {hidden_prefix(leaf) + kTemporaryMark,
+		hidden_prefix(leaf) + kBackupMark};
 	while (struct dirent* item = readdir(dir)) {
 		std::string name = item->d_name;
-		if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+		bool ours = false;
+		for (const std::string& prefix : prefixes) {
+			ours = ours || (name.size() == prefix.size() + 6
+				&& name.compare(0, prefix.size(), prefix) == 0);
+		}
+		if (!ours)
 			continue;
 		int fd = openat(dirfd(dir), name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
 		if (fd < 0)
@@ -250,6 +258,38 @@ cannot_create_here(int error)
 	return error == EACCES || error == EPERM || error == EROFS;
 }
 
+// The user's own folder for backup copies, under the cache folder; empty when there is none.
+std::string
+cache_backup_folder(bool create)
+{
+	std::string cache;
+	if (const char* xdg = getenv("XDG_CACHE_HOME"); xdg != NULL && xdg[0] == '/')
+		cache = xdg;
+	else if (const char* home = getenv("HOME"); home != NULL && home[0] == '/')
+		cache = std::string(home) + "/.cache";
+	else
+		return "";
+	std::string own = cache + "/safe-save";
+	if (create) {
+		mkdir(cache.c_str(), 0700);
+		mkdir(own.c_str(), 0700);
+	}
+	struct stat st;
+	if (lstat(own.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()
+		|| (st.st_mode & 0077) != 0)
+		return "";
+	return own;
+}
+
+// A whole backup copy is named after the node it copies, so that it is found again after a
+// save was killed, beside the file or in the cache folder.
+std::string
+whole_backup_name(const std::string& leaf, const struct stat& st)
+{
+	return hidden_prefix(leaf) + kBackupMark + "of-" + std::to_string((unsigned long long)st.st_dev)
+		+ "-" + std::to_string((unsigned long long)st.st_ino);
+}
+
 // A backup copy's file: beside the saved one when that folder takes new files, otherwise in a
 // folder of the user's own under the cache folder.
 int
@@ -259,29 +299,65 @@ make_backup_file(const std::string& folder, const std::string& leaf, std::string
 	int fd = mkostemp(path->data(), O_CLOEXEC);
 	if (fd >= 0 || !cannot_create_here(errno))
 		return fd;
-	std::string cache;
-	if (const char* xdg = getenv("XDG_CACHE_HOME"); xdg != NULL && xdg[0] == '/')
-		cache = xdg;
-	else if (const char* home = getenv("HOME"); home != NULL && home[0] == '/')
-		cache = std::string(home) + "/.cache";
-	else
-		return -1;
-	mkdir(cache.c_str(), 0700);
-	std::string own = cache + "/safe-save";
-	mkdir(own.c_str(), 0700);
-	struct stat st;
-	if (lstat(own.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()
-		|| (st.st_mode & 0077) != 0) {
+	std::string own = cache_backup_folder(true);
+	if (own.empty()) {
 		errno = EACCES;
 		return -1;
 	}
-	*path = own + "/" + leaf.substr(0, 200) + kBackupMark + "XXXXXX";
+	remove_stale_temporaries(own, leaf);
+	*path = own + "/" + hidden_prefix(leaf) + kBackupMark + "XXXXXX";
 	return mkostemp(path->data(), O_CLOEXEC);
+}
+
+// Puts back the old content of a file whose save in place was killed before it ended: the
+// whole backup copy is still there and no save holds it. B_ENTRY_NOT_FOUND when there is none.
+status_t
+recover_in_place(const std::string& target, const struct stat& st)
+{
+	std::string folder, leaf;
+	split_path(target, &folder, &leaf);
+	std::string name = whole_backup_name(leaf, st);
+	std::string cache = cache_backup_folder(false);
+	for (const std::string& place : {folder, cache}) {
+		if (place.empty())
+			continue;
+		std::string backupPath = join_path(place, name);
+		int backup = open_retry(backupPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+		if (backup < 0)
+			continue;
+		struct stat backupStat;
+		if (fstat(backup, &backupStat) != 0 || !S_ISREG(backupStat.st_mode)
+			|| backupStat.st_uid != geteuid() || backupStat.st_nlink != 1) {
+			close(backup);
+			continue;
+		}
+		if (flock(backup, LOCK_EX | LOCK_NB) != 0) {
+			close(backup);
+			return B_BUSY;
+		}
+		int fd = open_retry(target.c_str(), O_RDWR | O_NOFOLLOW);
+		struct stat now;
+		status_t status = fd < 0 ? status_for_last_errno() : B_OK;
+		if (status == B_OK && (fstat(fd, &now) != 0 || now.st_dev != st.st_dev
+				|| now.st_ino != st.st_ino))
+			status = B_NOT_ALLOWED;
+		if (status == B_OK)
+			status = copy_content(backup, fd, backupStat.st_size);
+		if (status == B_OK && (ftruncate(fd, backupStat.st_size) != 0 || fsync(fd) != 0))
+			status = status_for_last_errno();
+		if (status == B_OK)
+			unlink(backupPath.c_str());
+		if (fd >= 0)
+			close(fd);
+		close(backup);
+		return status;
+	}
+	return B_ENTRY_NOT_FOUND;
 }
 
 // Writes the new content over the file itself, keeping its node: its other names, owner,
 // ACLs and attributes stay. A backup copy made first puts the old content back if the write
-// fails; a save killed in the middle leaves that copy behind.
+// fails; a save killed in the middle leaves that copy behind for recover_in_place().
 status_t
 save_in_place(const std::string& target, const struct stat& expected, const char* data,
 	size_t length, safe_save_identity* saved)
@@ -305,9 +381,21 @@ save_in_place(const std::string& target, const struct stat& expected, const char
 		return error;
 	}
 	fchmod(backup, 0600);
+	flock(backup, LOCK_EX);
 	status_t status = copy_content(fd, backup, st.st_size);
 	if (status == B_OK && fsync(backup) != 0)
 		status = status_for_last_errno();
+	// Whole on disk, the copy takes the name a later recovery looks for; from here until it
+	// is removed (which ends the save), a killed save is undone by recover_in_place().
+	std::string backupFolder, backupLeaf;
+	split_path(backupPath, &backupFolder, &backupLeaf);
+	std::string wholePath = join_path(backupFolder, whole_backup_name(leaf, st));
+	if (status == B_OK && rename(backupPath.c_str(), wholePath.c_str()) != 0)
+		status = status_for_last_errno();
+	if (status == B_OK) {
+		backupPath = wholePath;
+		sync_folder(backupFolder);
+	}
 	if (status != B_OK) {
 		close(backup);
 		unlink(backupPath.c_str());
@@ -375,6 +463,23 @@ safe_save_identify(const char* path, safe_save_identity* identity)
 }
 
 status_t
+safe_save_recover(const char* path)
+{
+	std::string target;
+	status_t status = normalize_path(path, &target);
+	if (status != B_OK)
+		return status;
+	bool exists;
+	struct stat st;
+	status = resolve_for_save(target, &target, &exists, &st);
+	if (status != B_OK)
+		return status;
+	if (!exists || !S_ISREG(st.st_mode))
+		return B_ENTRY_NOT_FOUND;
+	return recover_in_place(target, st);
+}
+
+status_t
 safe_save_identify(const entry_ref* ref, safe_save_identity* identity)
 {
 	std::string path;
@@ -407,6 +512,13 @@ safe_save_file(const char* path, safe_save_writer writer, void* cookie,
 			return B_NOT_ALLOWED;
 		if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
 			return status_for_last_errno();
+	}
+	if (exists) {
+		status = recover_in_place(target, st);
+		if (status == B_OK && stat(target.c_str(), &st) != 0)
+			return status_for_last_errno();
+		if (status != B_OK && status != B_ENTRY_NOT_FOUND)
+			return status;
 	}
 	if (expected != NULL && expected->known && (!exists || !same_file(*expected, st)))
 		return SAFE_SAVE_CHANGED_ON_DISK;

@@ -374,7 +374,8 @@ TEST_F(SafeSave, TheNextSaveRemovesWhatAKilledSaveLeft)
 }
 
 // kill -9 while a 200 MB file is being saved: the old content survives byte for byte, in the
-// file itself when it is replaced by rename, in the backup copy when it is written in place.
+// file itself when it is replaced by rename, and put back from the backup copy when it was
+// being written in place.
 TEST_F(SafeSave, KilledInTheMiddleOfALargeSave)
 {
 	const size_t size = 200u << 20;
@@ -420,18 +421,16 @@ TEST_F(SafeSave, KilledInTheMiddleOfALargeSave)
 		ASSERT_TRUE(reached) << "the save ended before it could be killed";
 		ASSERT_TRUE(WIFSIGNALED(status));
 
-		std::string survivor;
-		for (const std::string& name : folder_names(folder.Path())) {
-			if (!inPlace && name == "big.txt")
-				survivor = TempFolder::Read(path);
-			if (inPlace && name.find(".backup-") != std::string::npos)
-				survivor = TempFolder::Read(folder.Path() + "/" + name);
-		}
-		EXPECT_TRUE(survivor == old) << "the old content is lost";
-		if (!inPlace) {
-			EXPECT_EQ(safe_save_file(path.c_str(), "small", 5), B_OK);
-			EXPECT_EQ(folder_names(folder.Path()), std::vector<std::string>{"big.txt"});
-		}
+		// Written in place, the file is put back from its backup copy before it is next read.
+		EXPECT_EQ(safe_save_recover(path.c_str()), inPlace ? B_OK : B_ENTRY_NOT_FOUND);
+		EXPECT_TRUE(TempFolder::Read(path) == old) << "the old content is lost";
+		if (inPlace)
+			EXPECT_TRUE(TempFolder::Read(second) == old);
+		EXPECT_EQ(safe_save_file(path.c_str(), "small", 5), B_OK);
+		std::vector<std::string> left = folder_names(folder.Path());
+		std::sort(left.begin(), left.end());
+		EXPECT_EQ(left, inPlace ? (std::vector<std::string>{"big.txt", "second"})
+								: std::vector<std::string>{"big.txt"});
 	}
 }
 
