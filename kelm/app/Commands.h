@@ -56,6 +56,18 @@ const uint32 WINDOW_CLOSED = 'FMuw';
 const uint32 PROGRESS_AMOUNT = 'prog';
 const uint32 IMAGEBUTTON_FOCUS = 'jgfc';
 
+// Build output (kelm/build/): a build begins ("build", "folder", "name"), its lines ("build",
+// "line" strings), its end ("build", "ending", "failed"); the window goes with its editor.
+const uint32 BUILD_OUTPUT_START = 'FBos';
+const uint32 BUILD_OUTPUT_LINES = 'FBol';
+const uint32 BUILD_OUTPUT_END = 'FBoe';
+const uint32 BUILD_OUTPUT_CLOSE = 'FBoc';
+const uint32 BUILD_OUTPUT_OPEN = 'FBoo';
+// To the application: open "refs" and put the caret at "line" and "column" (from 1).
+const uint32 BUILD_OPEN_AT_LINE = 'FBal';
+// To an editor window: put the caret at "line" and "column" and come forward.
+const uint32 EDITOR_GO_TO_PLACE = 'FBgp';
+
 // Field names of the settings record and of find requests.
 extern const char* const LineLength;  // "LineLength"
 extern const char* const FontFamily;  // "FontFamily"

@@ -114,6 +114,17 @@ void KelmApp::MessageReceived(BMessage* message)
 			}
 			break;
 
+		case BUILD_OPEN_AT_LINE: {
+			entry_ref ref;
+			int32 line = 1, column = 0;
+			if (message->FindRef("refs", &ref) != B_OK)
+				break;
+			message->FindInt32("line", &line);
+			message->FindInt32("column", &column);
+			OpenAtLine(ref, line, column);
+			break;
+		}
+
 		case WINDOW_CLOSED:
 			if (fWindowCounter > 0)
 				fWindowCounter--;
@@ -170,8 +181,32 @@ void KelmApp::AboutRequested()
 	about->Show();
 }
 
-void KelmApp::NewWindow(entry_ref* ref)
+KelmWindow* KelmApp::NewWindow(entry_ref* ref)
 {
 	fWindowCounter++;
-	new KelmWindow(DefaultRect, ref, (int16)fWindowCounter, &fSettings);
+	return new KelmWindow(DefaultRect, ref, (int16)fWindowCounter, &fSettings);
+}
+
+void KelmApp::OpenAtLine(const entry_ref& ref, int32 line, int32 column)
+{
+	BMessenger target;
+	for (int32 i = 0; BWindow* window = WindowAt(i); i++) {
+		KelmWindow* editor = dynamic_cast<KelmWindow*>(window);
+		if (editor == NULL || !editor->Lock())
+			continue;
+		bool shows = editor->Document() != NULL && *editor->Document() == ref;
+		editor->Unlock();
+		if (shows) {
+			target = BMessenger(editor);
+			break;
+		}
+	}
+	if (!target.IsValid()) {
+		entry_ref copy(ref);
+		target = BMessenger(NewWindow(&copy));
+	}
+	BMessage place(EDITOR_GO_TO_PLACE);
+	place.AddInt32("line", line);
+	place.AddInt32("column", column);
+	target.SendMessage(&place);
 }

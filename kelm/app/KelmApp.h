@@ -14,6 +14,8 @@ struct entry_ref;
 
 extern const char* kKelmSignature;
 
+class KelmWindow;
+
 class KelmApp : public BApplication
 {
 public:
@@ -26,7 +28,10 @@ public:
 	virtual void RefsReceived(BMessage* message);
 	virtual void AboutRequested();
 
-	void NewWindow(entry_ref* ref);
+	KelmWindow* NewWindow(entry_ref* ref);
+	// The editor window of the document `ref`, opened if none shows it, with the caret put at
+	// a line and column (a click in a Build Output window).
+	void OpenAtLine(const entry_ref& ref, int32 line, int32 column);
 	void LoadProject(BMessage* message);
 	bool SaveProject(const char* folder, const char* name, BMessage* project);
 

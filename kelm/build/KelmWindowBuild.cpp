@@ -1,19 +1,26 @@
 // The editor window's build commands: Compile and Make save the document and run a shell
-// command in a thread of their own; Terminal starts the platform's terminal.
+// command in a thread of their own; Terminal starts the platform's terminal. The command's
+// output also goes, line by line, to the window's "Build Output" window.
 #include "editor/KelmWindow.h"
 
 #include <stdio.h>
 #include <string.h>
+#include <sys/wait.h>
 
+#include <Message.h>
 #include <Path.h>
 #include <Roster.h>
+#include <Screen.h>
 #include <StringView.h>
 
 #include "app/Commands.h"
 #include "app/Globals.h"
 #include "build/BuildCommand.h"
+#include "build/BuildOutputWindow.h"
 #include "build/BuildProcess.h"
+#include "build/CompilerLine.h"
 #include "build/SdkEnvironment.h"
+#include "editor/KelmTextView.h"
 
 extern char** environ;
 
@@ -22,8 +29,9 @@ namespace {
 const char* const kTerminalSignature = "application/x-vnd.Be-SHEL";
 
 // Runs a build command under the environment of the SDK this Kelm belongs to, so that the
-// tools find the Be API headers and libbe; the command text itself is not touched.
-void RunInSdk(const char* command)
+// tools find the Be API headers and libbe; the command text itself is not touched. Its
+// output goes to `output` as build number `build`, and its ending after it.
+void RunInSdk(const char* command, const BMessenger& output, int32 build)
 {
 	SdkLocation sdk;
 	std::vector<std::string> environment;
@@ -34,7 +42,31 @@ void RunInSdk(const char* command)
 			environment.push_back(*entry);
 	}
 	BuildProcess process(command, environment);
-	process.Run(BuildProcess::LineSink());
+	bool started = process.Run([&](std::vector<std::string>& lines) {
+		if (!output.IsValid())
+			return;
+		BMessage message(BUILD_OUTPUT_LINES);
+		message.AddInt32("build", build);
+		for (const std::string& line : lines)
+			message.AddString("line", line.c_str());
+		output.SendMessage(&message);
+	});
+	int status = process.WaitStatus();
+	BMessage end(BUILD_OUTPUT_END);
+	end.AddInt32("build", build);
+	end.AddString("ending", BuildProcess::DescribeEnding(started, status).c_str());
+	end.AddBool("failed", !started || !WIFEXITED(status) || WEXITSTATUS(status) != 0);
+	output.SendMessage(&end);
+}
+
+// A command that is not run still ends its build in the output window.
+void NotRun(const char* text, const BMessenger& output, int32 build)
+{
+	BMessage end(BUILD_OUTPUT_END);
+	end.AddInt32("build", build);
+	end.AddString("ending", text);
+	end.AddBool("failed", true);
+	output.SendMessage(&end);
 }
 
 } // namespace
@@ -51,6 +83,7 @@ void KelmWindow::StartBuild(uint32 what)
 	if (SaveText(DocumentRef) != B_OK)
 		return;
 
+	StartBuildOutput();
 	bool make = what == PROJECT_MAKE;
 	// The build thread reads the document while this thread waits at the gate, so a window
 	// closed right after the command cannot be read once destroyed.
@@ -66,9 +99,49 @@ void KelmWindow::StartBuild(uint32 what)
 			StatusView->SetText("Making");
 		if (resume_thread(thread) == B_OK)
 			acquire_sem(BuildGate);
+	} else {
+		NotRun(BuildProcess::DescribeEnding(false, 0).c_str(), BuildOutput, BuildNumber);
 	}
 	delete_sem(BuildGate);
 	BuildGate = -1;
+}
+
+void KelmWindow::StartBuildOutput()
+{
+	// Made on the first build, in this thread, so that only this window ever makes one.
+	if (!BuildOutput.IsValid()) {
+		BuildOutputWindow* window = new BuildOutputWindow(
+		    BuildOutputWindow::FrameFor(Frame(), BScreen(this).Frame()));
+		BuildOutput = BMessenger(window);
+		window->Show();
+	}
+	BMessage start(BUILD_OUTPUT_START);
+	start.AddInt32("build", ++BuildNumber);
+	BPath file, folder;
+	if (DocumentRef != NULL && file.SetTo(DocumentRef) == B_OK && file.GetParent(&folder) == B_OK)
+		start.AddString("folder", folder.Path());
+	if (DocumentRef != NULL)
+		start.AddString("name", DocumentRef->name);
+	BuildOutput.SendMessage(&start);
+}
+
+void KelmWindow::GoToPlace(int32 line, int32 column)
+{
+	const char* text = TextView->Text();
+	int32 length = TextView->TextLength();
+	int32 start = 0;
+	for (int32 at = 1; at < line && start < length; start++) {
+		if (text[start] == '\n')
+			at++;
+	}
+	int32 end = start;
+	while (end < length && text[end] != '\n')
+		end++;
+	int32 offset = start + (int32)ColumnOffset(text + start, end - start, column);
+	TextView->Select(offset, offset);
+	TextView->ScrollToSelection();
+	TextView->MakeFocus(true);
+	Activate();
 }
 
 int32 KelmWindow::TCompile(void* window)
@@ -93,10 +166,19 @@ int32 KelmWindow::TMake(void* window)
 
 bool KelmWindow::TakeDocument(BPath* file, BPath* folder)
 {
+	return TakeDocument(file, folder, NULL, NULL);
+}
+
+bool KelmWindow::TakeDocument(BPath* file, BPath* folder, BMessenger* output, int32* build)
+{
 	entry_ref ref;
 	bool have = DocumentRef != NULL;
 	if (have)
 		ref = *DocumentRef;
+	if (output != NULL)
+		*output = BuildOutput;
+	if (build != NULL)
+		*build = BuildNumber;
 	// From here on this window may be gone: only the copy is used.
 	release_sem(BuildGate);
 	if (!have)
@@ -111,7 +193,9 @@ bool KelmWindow::TakeDocument(BPath* file, BPath* folder)
 void KelmWindow::Compile()
 {
 	BPath file, folder;
-	if (!TakeDocument(&file, &folder))
+	BMessenger output;
+	int32 build = 0;
+	if (!TakeDocument(&file, &folder, &output, &build))
 		return;
 	Log("Start Of KelmWindow::Compile(entry_ref *compref)");
 
@@ -125,10 +209,11 @@ void KelmWindow::Compile()
 	if (!FormatBuildCommand(gcc ? kGccCommand : kJavacCommand, folder.Path(), name.c_str(), command,
 	                        sizeof(command))) {
 		printf("Compile command too long, not run\n");
+		NotRun("Compile command too long, not run", output, build);
 		Log("End Of KelmWindow::Compile(entry_ref *compref)");
 		return;
 	}
-	RunInSdk(command);
+	RunInSdk(command, output, build);
 	printf("%s", command);
 	fflush(stdout);
 	Log(command);
@@ -138,17 +223,20 @@ void KelmWindow::Compile()
 void KelmWindow::Make()
 {
 	BPath file, folder;
-	if (!TakeDocument(&file, &folder))
+	BMessenger output;
+	int32 build = 0;
+	if (!TakeDocument(&file, &folder, &output, &build))
 		return;
 	Log("Start Of KelmWindow::Make(entry_ref *makeref)");
 
 	char command[kBuildCommandSize];
 	if (!FormatBuildCommand(kMakeCommand, folder.Path(), file.Leaf(), command, sizeof(command))) {
 		printf("Make command too long, not run\n");
+		NotRun("Make command too long, not run", output, build);
 		Log("End Of KelmWindow::Make(entry_ref *makeref)");
 		return;
 	}
-	RunInSdk(command);
+	RunInSdk(command, output, build);
 	Log(command);
 	Log("End Of KelmWindow::Make(entry_ref *makeref)");
 }

@@ -123,7 +123,7 @@ KelmWindow::KelmWindow(BRect frame, entry_ref* ref, int16 number, BMessage* sett
     : BWindow(frame, "", B_DOCUMENT_WINDOW, 0), MakeThread(-1), CompileThread(-1), ToolBar(NULL),
       ScrollView(NULL), StatusView(NULL), TextView(NULL), MenuBar(NULL), DocumentRef(NULL),
       DocumentIdentity(), DocumentReadOnly(false), WindowNumber(number), SavePanel(NULL), SavePanelTarget(NULL),
-      BuildGate(-1)
+      BuildGate(-1), BuildNumber(0)
 {
 	MainWindow = this;
 
@@ -188,6 +188,9 @@ KelmWindow::KelmWindow(BRect frame, entry_ref* ref, int16 number, BMessage* sett
 
 KelmWindow::~KelmWindow()
 {
+	// Its build output goes with it; a build still running posts to a window that is gone.
+	if (BuildOutput.IsValid())
+		BuildOutput.SendMessage(BUILD_OUTPUT_CLOSE);
 	DeleteSavePanel();
 	delete DocumentRef;
 }
@@ -384,6 +387,14 @@ void KelmWindow::MessageReceived(BMessage* message)
 		case SETTINGS_CHANGED:
 			PostMessage(message, TextView);
 			break;
+
+		case EDITOR_GO_TO_PLACE: {
+			int32 line = 1, column = 0;
+			message->FindInt32("line", &line);
+			message->FindInt32("column", &column);
+			GoToPlace(line, column);
+			break;
+		}
 
 		case PROJECT_COMPILE:
 		case PROJECT_MAKE:

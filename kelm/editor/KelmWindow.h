@@ -5,13 +5,13 @@
 #define KELM_KELM_WINDOW_H
 
 #include <Entry.h>
+#include <Messenger.h>
 #include <OS.h>
 #include <SafeSave.h>
 #include <Window.h>
 
 class BFilePanel;
 class BMenuBar;
-class BMessenger;
 class BPath;
 class BScrollView;
 class BStringView;
@@ -48,16 +48,23 @@ public:
 	BFilePanel* SavePanelOf() const { return SavePanel; }
 	thread_id LastCompileThread() const { return CompileThread; }
 	thread_id LastMakeThread() const { return MakeThread; }
+	// The window showing this window's build output; invalid before the first build.
+	BMessenger BuildOutputOf() const { return BuildOutput; }
+	// Puts the caret at a line and column (from 1) of the text, as a compiler counts them.
+	void GoToPlace(int32 line, int32 column);
 
 private:
 	void BuildMenus();
 	void ShowSavePanel(bool inDocumentFolder);
 	void StartBuild(uint32 what);
+	void StartBuildOutput();
 
 protected:
 	// In a build thread: copies the document's path and folder, then lets the window
 	// thread go on. False for an untitled document.
 	bool TakeDocument(BPath* file, BPath* folder);
+	// The same, also copying where the build's output goes and the build's number.
+	bool TakeDocument(BPath* file, BPath* folder, BMessenger* output, int32* build);
 
 private:
 	thread_id MakeThread;
@@ -77,6 +84,8 @@ private:
 	BMessenger* SavePanelTarget;
 	// Held by the window thread while a build thread starts (kelm/build/).
 	sem_id BuildGate;
+	BMessenger BuildOutput;
+	int32 BuildNumber;
 };
 
 #endif // KELM_KELM_WINDOW_H
