@@ -139,13 +139,18 @@ void BuildOutputWindow::Clear()
 
 BRect BuildOutputWindow::FrameFor(BRect editor, BRect screen)
 {
-	const float height = 180, gap = 30;
-	BRect frame(editor.left, editor.bottom + gap, editor.right, editor.bottom + gap + height);
-	if (frame.bottom > screen.bottom - 8)
-		frame.OffsetTo(frame.left, screen.bottom - 8 - height);
-	if (frame.top < screen.top + gap)
-		frame.OffsetTo(frame.left, screen.top + gap);
-	return frame;
+	// Room for a title bar above it and a margin below; a few rows at least.
+	const float tallest = 180, lowest = 90, gap = 30, margin = 8;
+	float room = screen.bottom - margin - (editor.bottom + gap);
+	if (room >= lowest) {
+		float height = room < tallest ? room : tallest;
+		return BRect(editor.left, editor.bottom + gap, editor.right, editor.bottom + gap + height);
+	}
+	// No room below: along the screen's bottom, over the editor's lower part.
+	float top = screen.bottom - margin - tallest;
+	if (top < screen.top + gap)
+		top = screen.top + gap;
+	return BRect(editor.left, top, editor.right, top + tallest);
 }
 
 bool BuildOutputWindow::RowAt(int32 index, std::string* text, CompilerLine* place) const

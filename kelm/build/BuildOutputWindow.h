@@ -26,7 +26,8 @@ public:
 	virtual bool QuitRequested();
 
 	// The frame of the output window of an editor window with frame `editor` on a screen of
-	// frame `screen`: below the editor when there is room, else along the screen's bottom.
+	// frame `screen`: below the editor, lower when there is less room, else along the
+	// screen's bottom.
 	static BRect FrameFor(BRect editor, BRect screen);
 
 	BListView* Rows() const { return fRows; }

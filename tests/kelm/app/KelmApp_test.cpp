@@ -17,6 +17,8 @@
 #include "app/Commands.h"
 #include "app/Globals.h"
 #include "app/KelmApp.h"
+#include "editor/KelmTextView.h"
+#include "editor/KelmWindow.h"
 #include "interface/WindowPrivate.h"
 #include "kelm/TempHome.h"
 
@@ -407,6 +409,68 @@ TEST_F(KelmAppTest, OpenPanelIsMadeOnceAndShownEachTime)
 		return ok;
 	});
 	EXPECT_EQ(status, 0);
+}
+
+// A click in Build Output: the document's window comes forward with the caret at the place, or
+// a window is opened for a document that none shows (a header, say).
+TEST_F(KelmAppTest, OpenAtLineUsesTheDocumentsWindowOrOpensOne)
+{
+	std::string shown = Home() + "/shown.cpp", header = Home() + "/util.h";
+	Write(shown, "int a;\nint b;\n\tint c;\n");
+	Write(header, "one\ntwo\nthree\n");
+	int status = Run({}, [&](KelmApp* app) {
+		if (!WaitFor([&] { return Windows(app) == 1; }))
+			return false;
+		entry_ref shownRef, headerRef;
+		get_ref_for_path(shown.c_str(), &shownRef);
+		get_ref_for_path(header.c_str(), &headerRef);
+		BMessage refs(B_REFS_RECEIVED);
+		refs.AddRef("refs", &shownRef);
+		app->PostMessage(&refs);
+		if (!WaitFor([&] { return Windows(app) == 2; }))
+			return false;
+
+		// The caret of the window titled `title`, once it is at `offset`.
+		auto caretAt = [&](const char* title, int32 offset) {
+			return WaitFor([&] {
+				bool at = false;
+				if (!app->Lock())
+					return false;
+				for (int32 i = 0; BWindow* window = app->WindowAt(i); i++) {
+					KelmWindow* editor = dynamic_cast<KelmWindow*>(window);
+					if (editor == NULL || strcmp(editor->Title(), title) != 0 || !editor->Lock())
+						continue;
+					int32 from = -1, to = -1;
+					editor->TextViewOf()->GetSelection(&from, &to);
+					at = from == offset && to == offset;
+					editor->Unlock();
+				}
+				app->Unlock();
+				return at;
+			});
+		};
+		BMessage place(BUILD_OPEN_AT_LINE);
+		place.AddRef("refs", &shownRef);
+		place.AddInt32("line", 3);
+		place.AddInt32("column", 10);
+		app->PostMessage(&place);
+		// Line 3 starts at 14; column 10 is just after its tab and one letter.
+		bool forward = caretAt("shown.cpp", 16);
+		snooze(100000);
+		bool sameWindows = Windows(app) == 2;
+
+		BMessage other(BUILD_OPEN_AT_LINE);
+		other.AddRef("refs", &headerRef);
+		other.AddInt32("line", 2);
+		other.AddInt32("column", 0);
+		app->PostMessage(&other);
+		bool opened = WaitFor([&] { return Windows(app) == 3; }) && caretAt("util.h", 4);
+		Note(Titles(app));
+		app->PostMessage(B_QUIT_REQUESTED);
+		return forward && sameWindows && opened;
+	});
+	EXPECT_EQ(status, 0);
+	EXPECT_EQ(Read(Home() + "/titles"), "Untitled - 1\nshown.cpp\nutil.h\n");
 }
 
 } // namespace

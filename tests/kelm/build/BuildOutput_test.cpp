@@ -99,11 +99,18 @@ TEST(CompilerLineText, ColumnsCountAsGccCountsThem)
 
 TEST(BuildOutputPlace, BelowTheEditorOrAlongTheScreenBottom)
 {
-	BRect screen(0, 0, 1279, 1023);
-	BRect below = BuildOutputWindow::FrameFor(BRect(100, 100, 700, 500), screen);
-	EXPECT_EQ(below, BRect(100, 530, 700, 710));
-	BRect low = BuildOutputWindow::FrameFor(BRect(100, 300, 700, 900), BRect(0, 0, 1023, 767));
-	EXPECT_EQ(low, BRect(100, 579, 700, 759));
+	struct Case
+	{
+		BRect editor, screen, expected;
+	} cases[] = {
+	    {BRect(100, 100, 700, 500), BRect(0, 0, 1279, 1023), BRect(100, 530, 700, 710)},
+	    // A small screen: lower, but still below the editor.
+	    {BRect(187, 134, 837, 634), BRect(0, 0, 1023, 767), BRect(187, 664, 837, 759)},
+	    {BRect(100, 300, 700, 900), BRect(0, 0, 1023, 767), BRect(100, 579, 700, 759)},
+	    {BRect(0, 0, 600, 700), BRect(0, 0, 799, 199), BRect(0, 30, 600, 210)},
+	};
+	for (const Case& c : cases)
+		EXPECT_EQ(BuildOutputWindow::FrameFor(c.editor, c.screen), c.expected);
 }
 
 class BuildOutputTest : public EditorTest
