@@ -1183,12 +1183,19 @@ BView::GetClippingRegion(BRegion* region) const
 void
 BView::StrokeLine(BPoint toPoint, pattern p)
 {
-	DRAW(StrokeLine(toPoint, p));
+	StrokeLine(PenLocation(), toPoint, p);
 }
 
 void
 BView::StrokeLine(BPoint start, BPoint end, pattern p)
 {
+	if (fPicture != NULL
+		&& BPrivate::PictureAccess::Record(
+			this, [=](BView* view_) { view_->StrokeLine(start, end, p); })) {
+		// Recorded, the line still leaves the pen at its end, as drawing it would.
+		fState->Current().penLocation = end;
+		return;
+	}
 	DRAW(StrokeLine(start, end, p));
 }
 

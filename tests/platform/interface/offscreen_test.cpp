@@ -241,6 +241,25 @@ TEST_F(Offscreen, PictureKeepsCopiesOfWhatItWasGiven)
 	EXPECT_EQ(At(26, 2), kRed);
 }
 
+TEST_F(Offscreen, RecordedLinesMoveThePen)
+{
+	// Lines drawn from the pen: each starts where the last one ended, recorded or not.
+	BPicture picture;
+	Draw([&](BView* v) {
+		v->BeginPicture(&picture);
+		v->SetHighColor(kRed);
+		v->MovePenTo(BPoint(2, 2));
+		v->StrokeLine(BPoint(20, 2));
+		v->StrokeLine(BPoint(20, 20));
+		EXPECT_EQ(v->PenLocation(), BPoint(20, 20));
+		v->EndPicture();
+	});
+	Draw([&](BView* v) { v->DrawPicture(&picture, BPoint(0, 0)); });
+	EXPECT_EQ(At(10, 2), kRed);
+	EXPECT_EQ(At(20, 10), kRed);
+	EXPECT_EQ(At(2, 10), kWhite);
+}
+
 TEST_F(Offscreen, NestedRecordingResumesTheOuterPicture)
 {
 	BPicture outer, inner;
