@@ -203,6 +203,8 @@ private:
 	void _MouseEvent(BMessage* message, BView* target);
 	void _SendMouseMoved(BView* view, BMessage* message, BPoint windowWhere, uint32 transit);
 	void _Drop(BPoint where);
+	bool _DragOver(BMessage* message, BPoint where, bool exited);
+	void _SendDragMoved(BMessenger target, BPoint screenWhere, bool exited);
 	void _SendOutside(BView* view, BMessage* message, BPoint where, BView* hit, BView* last);
 	BView* _ViewAt(BPoint where) const;
 

@@ -66,6 +66,8 @@ for step in 1 2 3 4; do
 done
 xdotool mouseup 1
 wait_for_line "$out/sample.out" "dropped 255 0 0 at 100 75" 5 || exit 1
+# On its way the second window's view saw the colour come in.
+grep -qxF "drag entered" "$out/sample.out" || { echo "FAIL: no drag seen on the way" >&2; exit 1; }
 sleep 0.3
 
 shot="$out/controls_sample.png"

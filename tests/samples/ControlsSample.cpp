@@ -203,6 +203,12 @@ public:
 		BView::MessageReceived(message);
 	}
 
+	void MouseMoved(BPoint where, uint32 transit, const BMessage* drag)
+	{
+		if (drag != NULL && drag->what == kDraggedColor && transit == B_ENTERED_VIEW)
+			say("drag entered");
+	}
+
 	void KeyDown(const char* bytes, int32 numBytes)
 	{
 		if (numBytes == 1 && bytes[0] == B_ESCAPE)

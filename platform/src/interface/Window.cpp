@@ -1411,6 +1411,20 @@ void
 BWindow::_MouseEvent(BMessage* message, BView* target)
 {
 	BPoint where;
+	// A drag from another window of the program passing over this one.
+	BMessage foreignDrag;
+	bool foreign = message->what == B_MOUSE_MOVED && fData->dragMessage == NULL
+		&& message->FindMessage("be:drag_message", &foreignDrag) == B_OK;
+	if (foreign) {
+		BPoint screenWhere;
+		message->FindPoint("screen_where", &screenWhere);
+		message->RemoveName("be:window_where");
+		message->AddPoint("be:window_where", ConvertFromScreen(screenWhere));
+		fData->dragMessage = &foreignDrag;
+		_MouseEvent(message, target);
+		fData->dragMessage = NULL;
+		return;
+	}
 	if (message->FindPoint("be:window_where", &where) != B_OK) {
 		if (message->FindPoint("where", &where) != B_OK)
 			where = fData->mouseWhere;
@@ -1453,6 +1467,9 @@ BWindow::_MouseEvent(BMessage* message, BView* target)
 			break;
 		}
 		case B_MOUSE_MOVED: {
+			if (fData->dragMessage != NULL && !message->HasMessage("be:drag_message")
+				&& !_DragOver(message, where, exited))
+				break;
 			BView* hit = exited ? NULL : (target ? target : _ViewAt(where));
 			BView* grab = fData->mouseDownView;
 			if (grab && grab->fWindow == this && fData->dragMessage == NULL) {
@@ -1489,6 +1506,45 @@ BWindow::_MouseEvent(BMessage* message, BView* target)
 	}
 }
 
+bool
+BWindow::_DragOver(BMessage* message, BPoint where, bool exited)
+{
+	// Over another of the program's windows, the drag is that window's to show; this one's
+	// views see the pointer leave.
+	BPoint screenWhere = ConvertToScreen(where);
+	BMessenger over = exited ? BMessenger() : BPrivate::WindowPrivate::WindowAt(screenWhere, this);
+	BLooper* overLooper = NULL;
+	over.Target(&overLooper);
+	bool here = overLooper == this;
+	BMessenger elsewhere = here ? BMessenger() : over;
+	if (fData->dragOver.IsValid() && !(fData->dragOver == elsewhere))
+		_SendDragMoved(fData->dragOver, screenWhere, true);
+	fData->dragOver = elsewhere;
+	if (here)
+		return true;
+	if (BView* last = fData->mouseView) {
+		if (last->fWindow == this)
+			_SendMouseMoved(last, message, where, B_EXITED_VIEW);
+		fData->mouseView = NULL;
+	}
+	if (elsewhere.IsValid())
+		_SendDragMoved(elsewhere, screenWhere, false);
+	return false;
+}
+
+void
+BWindow::_SendDragMoved(BMessenger target, BPoint screenWhere, bool exited)
+{
+	BMessage moved(B_MOUSE_MOVED);
+	moved.AddInt64("when", system_time());
+	moved.AddPoint("screen_where", screenWhere);
+	moved.AddInt32("buttons", B_PRIMARY_MOUSE_BUTTON);
+	moved.AddMessage("be:drag_message", fData->dragMessage);
+	if (exited)
+		moved.AddBool("be:window_exited", true);
+	target.SendMessage(&moved, (BHandler*)NULL, 0);
+}
+
 void
 BWindow::_Drop(BPoint where)
 {
@@ -1497,10 +1553,13 @@ BWindow::_Drop(BPoint where)
 	BMessage* message = fData->dragMessage;
 	BBitmap* bitmap = fData->dragBitmap;
 	BMessenger replyTo = fData->dragReplyTo;
+	BPoint screenWhere = ConvertToScreen(where);
+	if (fData->dragOver.IsValid())
+		_SendDragMoved(fData->dragOver, screenWhere, true);
+	fData->dragOver = BMessenger();
 	fData->dragMessage = NULL;
 	fData->dragBitmap = NULL;
 	fData->dragReplyTo = BMessenger();
-	BPoint screenWhere = ConvertToScreen(where);
 	BMessenger target = BPrivate::WindowPrivate::WindowAt(screenWhere, this);
 	if (target.IsValid()) {
 		message->RemoveName("be:drop_point");

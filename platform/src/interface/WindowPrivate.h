@@ -205,6 +205,7 @@ struct BWindow::Data {
 	BBitmap* dragBitmap = nullptr; // owned while dragging
 	BPoint dragOffset;			   // of the pointer from the dragged image's left-top
 	BMessenger dragReplyTo;
+	BMessenger dragOver; // another window the drag is over
 	float minWidth = 0, maxWidth = 32768, minHeight = 0, maxHeight = 32768;
 
 	bigtime_t pulseRate = 500000;

@@ -1,5 +1,5 @@
 // BView::DragMessage: the message goes with the pointer while the button is held, the views
-// it crosses see it in MouseMoved(), and where the button goes up the view beneath receives
+// it crosses (in any of the program's windows) see it in MouseMoved(), and where the button goes up the view beneath receives
 // it as a dropped message, in the same window or another of the program's windows.
 #include "HeadlessWindow.h"
 
@@ -124,16 +124,29 @@ TEST_F(DragTest, DropInAnotherWindowWithABitmap)
 {
 	source->withBitmap = true;
 	inject_mouse_down(window, BPoint(20, 20));
-	inject_mouse_moved(window, BPoint(300, 50), 1);
-	// (450, 50) in the first window is (550, 150) on the screen: inside `far`.
-	inject_mouse_up(window, BPoint(450, 50));
+	inject_mouse_moved(window, BPoint(150, 50), 1); // over `near`
+	// (450, 50) in the first window is (550, 150) on the screen: inside `far`, whose window
+	// shows the drag going by.
+	inject_mouse_moved(window, BPoint(450, 50), 1);
+	inject_mouse_moved(window, BPoint(452, 52), 1);
+	inject_mouse_up(window, BPoint(452, 52));
 	Idle(window);
 	Idle(other);
+	EXPECT_GE(far->sawDrag, 2);
+	std::vector<uint32> farTransits;
+	for (const ViewEvent& e : far->Events("MouseMoved"))
+		farTransits.push_back(e.transit);
+	ASSERT_FALSE(farTransits.empty());
+	EXPECT_EQ(farTransits.front(), (uint32)B_ENTERED_VIEW);
+	EXPECT_EQ(farTransits.back(), (uint32)B_EXITED_VIEW); // the drag ended there
+	std::vector<ViewEvent> nearMoves = near->Events("MouseMoved");
+	ASSERT_FALSE(nearMoves.empty());
+	EXPECT_EQ(nearMoves.back().transit, (uint32)B_EXITED_VIEW);
 	std::vector<ViewEvent> drops = Drops(far);
 	ASSERT_EQ(drops.size(), 1u);
 	EXPECT_TRUE(drops[0].dropped);
-	EXPECT_EQ(drops[0].dropPoint, BPoint(550, 150));
-	EXPECT_EQ(other->ConvertFromScreen(drops[0].dropPoint), BPoint(50, 50));
+	EXPECT_EQ(drops[0].dropPoint, BPoint(552, 152));
+	EXPECT_EQ(other->ConvertFromScreen(drops[0].dropPoint), BPoint(52, 52));
 	EXPECT_EQ(far->dropOffset, BPoint(3, 4));
 	EXPECT_TRUE(Drops(near).empty());
 }
