@@ -30,10 +30,20 @@ target=$(xdotool search --sync --onlyvisible --name '^Drop Target$' | head -n 1)
 [ -n "$window" ] && [ -n "$target" ] || { echo "FAIL: the windows did not show" >&2; exit 1; }
 eval "$(xdotool getwindowgeometry --shell "$target" | sed 's/^/T_/')"
 eval "$(xdotool getwindowgeometry --shell "$window")"
-sleep 0.3
+# Clicks go in once the window shows its controls (a busy machine may take a while).
+for _ in $(seq 1 100); do
+	import -window root "$out/first.png" 2>/dev/null &&
+		expect_pixel "$out/first.png" $((X + 5)) $((Y + 5)) 216 216 216 4 panel 2>/dev/null &&
+		break
+	sleep 0.1
+done
 
-xdotool mousemove $((X + 40)) $((Y + 70)) click 1
-wait_for_line "$out/sample.out" "size Large" 5 || exit 1
+# The radio button; the first click on a window that is not yet active may only activate it.
+for _ in 1 2 3; do
+	xdotool mousemove $((X + 40)) $((Y + 70)) click 1
+	wait_for_line "$out/sample.out" "size Large" 3 2>/dev/null && break
+done
+wait_for_line "$out/sample.out" "size Large" 1 || exit 1
 
 # The slider's thumb starts at 0, at the bar's left end; dragged to the middle of the bar.
 xdotool mousemove $((X + 168)) $((Y + 36)) mousedown 1
@@ -82,8 +92,6 @@ at 12 107 10 10 10 "left end of the grey ramp"
 expect_pixel "$shot" $((T_X + 20)) $((T_Y + 20)) 255 0 0 12 "the dropped colour" || status=1
 [ $status = 0 ] || exit 1
 
-xdotool mousemove $((T_X + 50)) $((T_Y + 50)) click 1
-sleep 0.2
 xdotool key Escape
 for _ in $(seq 1 50); do
 	kill -0 "$app" 2>/dev/null || break

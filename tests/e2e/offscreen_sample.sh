@@ -28,10 +28,14 @@ wait_for_line "$out/sample.out" ready 10 || exit 1
 window=$(xdotool search --sync --onlyvisible --name '^Offscreen$' | head -n 1)
 [ -n "$window" ] || { echo "FAIL: no Offscreen window" >&2; exit 1; }
 eval "$(xdotool getwindowgeometry --shell "$window")"
-sleep 0.5
 
+# The screenshot is taken once the window has drawn (a busy machine may take a while).
 shot="$out/offscreen_sample.png"
-import -window root "$shot" || { echo "FAIL: no screenshot" >&2; exit 1; }
+for _ in $(seq 1 100); do
+	import -window root "$shot" || { echo "FAIL: no screenshot" >&2; exit 1; }
+	expect_pixel "$shot" $((X + 350)) $((Y + 115)) 120 0 160 10 drawn 2>/dev/null && break
+	sleep 0.1
+done
 status=0
 at() { expect_pixel "$shot" $((X + $1)) $((Y + $2)) $3 $4 $5 10 "$6" || status=1; }
 at 105 15 255 220 0 "bitmap background"

@@ -1,9 +1,11 @@
 // A small Be API program with the choice controls: a group of radio buttons, a slider with
 // hash marks that reports while it is dragged, a colour control, a picture button, a tab
 // view, and a swatch of the chosen colour that can be dragged onto a second window, which
-// takes the colour. Each change is written to standard output; Escape quits.
+// takes the colour. Each change is written to standard output; Escape in the first window
+// quits.
 #include <Application.h>
 #include <ColorControl.h>
+#include <MessageFilter.h>
 #include <Picture.h>
 #include <PictureButton.h>
 #include <RadioButton.h>
@@ -73,6 +75,18 @@ public:
 	}
 };
 
+// Escape anywhere in the window quits the program.
+static filter_result
+quit_on_escape(BMessage* message, BHandler**, BMessageFilter*)
+{
+	const char* bytes;
+	if (message->FindString("bytes", &bytes) == B_OK && bytes[0] == B_ESCAPE) {
+		be_app->PostMessage(B_QUIT_REQUESTED);
+		return B_SKIP_MESSAGE;
+	}
+	return B_DISPATCH_MESSAGE;
+}
+
 class ControlsWindow : public BWindow {
 public:
 	ControlsWindow()
@@ -131,6 +145,8 @@ public:
 
 		fSwatch = new SwatchView(BRect(320, 190, 439, 259));
 		back->AddChild(fSwatch);
+
+		AddCommonFilter(new BMessageFilter(B_KEY_DOWN, quit_on_escape));
 	}
 
 	void MessageReceived(BMessage* message)
@@ -209,13 +225,6 @@ public:
 			say("drag entered");
 	}
 
-	void KeyDown(const char* bytes, int32 numBytes)
-	{
-		if (numBytes == 1 && bytes[0] == B_ESCAPE)
-			be_app->PostMessage(B_QUIT_REQUESTED);
-		else
-			BView::KeyDown(bytes, numBytes);
-	}
 };
 
 class ControlsApp : public BApplication {
@@ -227,9 +236,7 @@ public:
 		(new ControlsWindow)->Show();
 		BWindow* target = new BWindow(BRect(600, 100, 799, 249), "Drop Target",
 			B_TITLED_WINDOW, B_NOT_RESIZABLE);
-		DropView* drop = new DropView(target->Bounds());
-		target->AddChild(drop);
-		drop->MakeFocus(true);
+		target->AddChild(new DropView(target->Bounds()));
 		target->Show();
 		say("ready");
 	}
