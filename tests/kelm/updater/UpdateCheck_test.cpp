@@ -83,7 +83,7 @@ protected:
 		ASSERT_TRUE(sNginx->Prepare("kelm-update-check"));
 		std::string error;
 		ASSERT_TRUE(sNginx->Start(
-		    "text/plain txt; application/x-kelm-upgrade kup;",
+		    "text/plain txt; application/x-kelm-upgrade kup; application/x-kelm-unopened kun;",
 		    [](uint16) { return std::string("    default_type text/plain;\n"); }, &error))
 		    << error;
 	}
@@ -465,6 +465,51 @@ TEST_F(UpdateCheckTest, UpgradeWithoutScriptIsOpenedByItsTypeAndRemovedAfterward
 	Finish();
 	EXPECT_EQ(fSeen.size(), 1u) << (fSeen.size() > 1 ? fSeen[1].text : "");
 	EXPECT_TRUE(WorkingLeft().empty());
+}
+
+TEST_F(UpdateCheckTest, FailedUpgradesSayWhyAndKeepOnlyAFileThatCouldNotBeOpened)
+{
+	// Served with a type that no program on the system or in the test's home opens.
+	std::string package = "nobody opens this\n";
+	Serve("fail/package.kun", package);
+	struct
+	{
+		const char* name;
+		std::string file;
+		std::string text;
+		bool kept;
+	} cases[] = {
+	    {"not found", Url("fail/missing.kup"), "Couldn't download upgrade file!", false},
+	    {"no program for its type", Url("fail/package.kun"),
+	     "Couldn't launch downloaded file!\n(Downloaded file is in /tmp)", true},
+	};
+	int index = 0;
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.name);
+		std::string name = "fail/" + std::to_string(index++);
+		Serve(name, Signed("Update information\n\n[version]\n1001\n\n[message]\nM\n\n[file]\n" +
+		                       c.file + "\n\n[sha256]\n" + Sha256(package) + "\n",
+		                   sTrusted));
+		StartCheck(Url(name));
+		EXPECT_EQ(Answer("Upgrade!"), "Upgrade available");
+		EXPECT_EQ(Answer("OK"), "Update");
+		Finish();
+		ASSERT_EQ(fSeen.size(), 2u);
+		EXPECT_EQ(fSeen[1].text, c.text);
+		EXPECT_EQ(fSeen[1].type, B_INFO_ALERT);
+		// Only the file that could not be opened stays, whole, for its owner's eyes only.
+		std::vector<std::string> left = WorkingLeft();
+		if (!c.kept) {
+			EXPECT_TRUE(left.empty());
+			continue;
+		}
+		ASSERT_EQ(left, std::vector<std::string>{Working("/tmp/upgradefile")});
+		struct stat st;
+		ASSERT_EQ(lstat(left[0].c_str(), &st), 0);
+		EXPECT_EQ(st.st_mode & 0777, 0600u);
+		EXPECT_EQ(Read(left[0]), package);
+		unlink(left[0].c_str());
+	}
 }
 
 TEST_F(UpdateCheckTest, RefusedScriptsAndFilesRunNothingAndKeepNothingExecutable)
