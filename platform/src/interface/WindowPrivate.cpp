@@ -884,6 +884,40 @@ process_umask()
 } // namespace
 
 std::string
+parse_pictures_folder(const std::string& userDirs, const std::string& home)
+{
+	// Lines such as XDG_PICTURES_DIR="$HOME/Pictures"; the last one counts.
+	std::string found;
+	const std::string key = "XDG_PICTURES_DIR=\"";
+	size_t start = 0;
+	while (start < userDirs.size()) {
+		size_t end = userDirs.find('\n', start);
+		if (end == std::string::npos)
+			end = userDirs.size();
+		std::string line = userDirs.substr(start, end - start);
+		start = end + 1;
+		if (line.compare(0, key.size(), key) != 0)
+			continue;
+		size_t close = line.find('"', key.size());
+		if (close == std::string::npos)
+			continue;
+		std::string value = line.substr(key.size(), close - key.size());
+		if (value.compare(0, 5, "$HOME") == 0) {
+			if (home.empty() || (value.size() > 5 && value[5] != '/'))
+				continue;
+			value = home + value.substr(5);
+		}
+		// Only a plain absolute path, nothing that climbs out of it or holds control bytes.
+		bool plain = !value.empty() && value[0] == '/' && value.find("/..") == std::string::npos;
+		for (char c : value)
+			plain = plain && (unsigned char)c >= 0x20 && c != 0x7f;
+		if (plain)
+			found = value;
+	}
+	return found;
+}
+
+std::string
 pictures_folder()
 {
 	const char* home = getenv("HOME");
@@ -893,26 +927,16 @@ pictures_folder()
 		config = xdg;
 	else if (!homeFolder.empty())
 		config = homeFolder + "/.config";
-	// The desktop's own setting: XDG_PICTURES_DIR="$HOME/Pictures" in user-dirs.dirs.
+	// The desktop's own setting, in user-dirs.dirs.
 	if (!config.empty()) {
 		if (FILE* dirs = fopen((config + "/user-dirs.dirs").c_str(), "re")) {
-			char line[1024];
-			std::string found;
-			while (fgets(line, sizeof(line), dirs) != NULL) {
-				std::string text = line;
-				const std::string key = "XDG_PICTURES_DIR=\"";
-				if (text.compare(0, key.size(), key) != 0)
-					continue;
-				size_t end = text.find('"', key.size());
-				if (end == std::string::npos)
-					continue;
-				std::string value = text.substr(key.size(), end - key.size());
-				if (value.compare(0, 5, "$HOME") == 0 && !homeFolder.empty())
-					value = homeFolder + value.substr(5);
-				if (!value.empty() && value[0] == '/')
-					found = value;
-			}
+			std::string text;
+			char block[4096];
+			size_t got;
+			while (text.size() < (1 << 20) && (got = fread(block, 1, sizeof(block), dirs)) > 0)
+				text.append(block, got);
 			fclose(dirs);
+			std::string found = parse_pictures_folder(text, homeFolder);
 			if (!found.empty())
 				return found;
 		}

@@ -116,6 +116,8 @@ status_t save_window_png(BWindow* window, const char* path);
 // made afresh and exclusively (never through a link, private until complete).
 status_t save_window_screenshot(BWindow* window, const std::string& title, std::string* path);
 std::string pictures_folder();
+// The pictures folder named in the text of user-dirs.dirs; empty when it names none.
+std::string parse_pictures_folder(const std::string& userDirs, const std::string& home);
 // Waits until the window has handled everything sent to it and its frame is presented.
 bool wait_for_idle(BWindow* window, bigtime_t timeout = 5000000);
 // The presented frame as B, G, R, A bytes, width x height, rows of width * 4 bytes.
