@@ -12,6 +12,7 @@
 #include <TranslationUtils.h>
 
 #include <cmath>
+#include <regex>
 #include <sstream>
 
 #include "app/Commands.h"
@@ -32,17 +33,38 @@ namespace {
 // length; the queue's own A4 may differ by a fraction of a point.
 const float kA4PageHeight = 841.89f - 72;
 
-// The printable rectangle Print traced first, before it lowered it to whole lines.
-BRect traced_printable(const std::string& trace)
+// What Print traced, in its order: the printable rectangle, the lines a page, that rectangle
+// lowered to whole lines, the text's rectangle and the page count. `found` is false when the
+// trace does not hold these lines in this order.
+struct PrintTrace
 {
-	BRect rect(0, 0, -1, -1);
-	size_t at = trace.find("KelmTextView Print\n");
-	if (at != std::string::npos)
-		at = trace.find("BRect(", at);
-	if (at != std::string::npos)
-		sscanf(trace.c_str() + at, "BRect(l:%f, t:%f, r:%f, b:%f)", &rect.left, &rect.top,
-		       &rect.right, &rect.bottom);
-	return rect;
+	bool found = false;
+	BRect printable, lowered, text;
+	int32 lines = -1, pages = -1;
+};
+
+PrintTrace parse_trace(const std::string& trace)
+{
+	const std::string number = "(-?[0-9]+\\.[0-9])";
+	const std::string rect =
+	    "BRect\\(l:" + number + ", t:" + number + ", r:" + number + ", b:" + number + "\\)\n";
+	static const std::regex shape("KelmTextView Print\n" + rect + "Lines=(-?[0-9]+)\n\n" + rect +
+	                              rect + "Pages=(-?[0-9]+)\n\n");
+	PrintTrace parsed;
+	std::smatch parts;
+	if (!std::regex_search(trace, parts, shape))
+		return parsed;
+	auto rect_at = [&parts](int at) {
+		return BRect(std::stof(parts[at]), std::stof(parts[at + 1]), std::stof(parts[at + 2]),
+		             std::stof(parts[at + 3]));
+	};
+	parsed.found = true;
+	parsed.printable = rect_at(1);
+	parsed.lines = std::stoi(parts[5]);
+	parsed.lowered = rect_at(6);
+	parsed.text = rect_at(10);
+	parsed.pages = std::stoi(parts[14]);
+	return parsed;
 }
 
 std::string numbered_lines(int32 count)
@@ -257,12 +279,21 @@ TEST_F(EditorPrintTest, ATextOfThreePagesPrintsThreePagesOfWholeLines)
 		          EXPECT_EQ(MarkedItem(dialog, "printer"), fCups.Queue() + " (default)");
 		          save_window_png(dialog, (pictures + "print.png").c_str());
 	          }}});
-	BRect printable = traced_printable(trace);
-	ASSERT_TRUE(printable.IsValid()) << trace;
+	PrintTrace traced = parse_trace(trace);
+	ASSERT_TRUE(traced.found) << trace;
+	BRect printable = traced.printable;
 	EXPECT_NEAR(printable.Height(), kA4PageHeight, 1);
 	int32 perPage = (int32)(printable.Height() / lineHeight);
-	EXPECT_NE(trace.find("Lines=" + std::to_string(perPage) + "\n\n"), std::string::npos) << trace;
-	EXPECT_NE(trace.find("Pages=3\n\n"), std::string::npos) << trace;
+	EXPECT_EQ(traced.lines, perPage) << trace;
+	EXPECT_EQ(traced.pages, 3) << trace;
+	// The page lowered to its whole lines; the text as wide as the view's text area.
+	EXPECT_EQ(traced.lowered.LeftTop(), printable.LeftTop()) << trace;
+	EXPECT_EQ(traced.lowered.right, printable.right) << trace;
+	EXPECT_NEAR(traced.lowered.bottom, printable.top + perPage * lineHeight, 0.05) << trace;
+	ASSERT_TRUE(window->Lock());
+	BRect textRect = window->TextViewOf()->TextRect();
+	window->Unlock();
+	EXPECT_EQ(traced.text.LeftTop(), textRect.LeftTop()) << trace;
 
 	std::string pdf = fCups.WaitForPdf(1);
 	ASSERT_FALSE(pdf.empty()) << "no PDF; see " << fCups.ErrorLog();
@@ -321,9 +352,10 @@ TEST_F(EditorPrintTest, APageRangeIsLoweredToThePageCount)
 	std::string trace =
 	    Run(window, FILE_PRINT,
 	        {{"Page Setup", "ok", Paper("A4", "Portrait")}, {"Print", "ok", Range(2, 10)}});
-	EXPECT_NE(trace.find("Pages=3\n\n"), std::string::npos) << trace;
-	BRect printable = traced_printable(trace);
-	int32 perPage = (int32)(printable.Height() / LineHeightOf(window));
+	PrintTrace traced = parse_trace(trace);
+	ASSERT_TRUE(traced.found) << trace;
+	EXPECT_EQ(traced.pages, 3) << trace;
+	int32 perPage = traced.lines;
 	std::string pdf = fCups.WaitForPdf(1);
 	ASSERT_FALSE(pdf.empty()) << "no PDF; see " << fCups.ErrorLog();
 	PdfInfo info;
@@ -339,7 +371,7 @@ TEST_F(EditorPrintTest, APageRangeIsLoweredToThePageCount)
 	// A range that starts after the last page prints nothing, and the job still ends
 	// cleanly: no error, no job left behind at the server.
 	trace = Run(window, FILE_PRINT, {{"Print", "ok", Range(4, 6)}});
-	EXPECT_NE(trace.find("Pages=3\n\n"), std::string::npos) << trace;
+	EXPECT_EQ(parse_trace(trace).pages, 3) << trace;
 	EXPECT_EQ(trace.find("not OK"), std::string::npos) << trace;
 	ExpectNoMorePdfs(1);
 }
@@ -424,12 +456,14 @@ TEST_F(EditorPrintTest, APageLowerThanOneLinePrintsALinePerPage)
 		                          set_field(dialog, "margin_bottom", margin);
 	                          }},
 	                         {"Print", "ok", nullptr}});
-	BRect printable = traced_printable(trace);
-	ASSERT_TRUE(printable.IsValid()) << trace;
-	ASSERT_LT(printable.Height(), lineHeight);
-	EXPECT_NE(trace.find("Lines=0\n\n"), std::string::npos) << trace;
+	PrintTrace traced = parse_trace(trace);
+	ASSERT_TRUE(traced.found) << trace;
+	ASSERT_LT(traced.printable.Height(), lineHeight);
+	EXPECT_EQ(traced.lines, 0) << trace;
+	// No whole line fits: the lowered page has no height, and nothing divides by it.
+	EXPECT_EQ(traced.lowered.bottom, traced.lowered.top) << trace;
 	// Four lines and the empty one after the last line break.
-	EXPECT_NE(trace.find("Pages=5\n\n"), std::string::npos) << trace;
+	EXPECT_EQ(traced.pages, 5) << trace;
 	std::string pdf = fCups.WaitForPdf(1);
 	ASSERT_FALSE(pdf.empty()) << "no PDF; see " << fCups.ErrorLog();
 	PdfInfo info;
