@@ -120,6 +120,8 @@ ls "$work/repo/tools/keys" | grep -q . && fail "keygen left a file inside the wo
 before=$(cat "$work/keys/secret")
 "$sign" keygen "$work/keys/secret" "$work/keys/other" 2>/dev/null && fail "keygen overwrote a key"
 [ "$(cat "$work/keys/secret")" = "$before" ] || fail "keygen changed an existing secret key"
+"$sign" keygen "$work/keys/orphan" "$work/keys/public" 2>/dev/null && fail "keygen overwrote a public key"
+[ -e "$work/keys/orphan" ] && fail "keygen kept a secret key without its public half"
 cp "$work/keys/secret" "$work/keys/shared" && chmod 644 "$work/keys/shared"
 printf 'Update information\n' >"$work/script"
 "$sign" sign "$work/keys/shared" "$work/script" >/dev/null 2>&1 &&

@@ -120,8 +120,12 @@ int KeyGen(const char* secretPath, const char* publicPath)
 	if (!ok)
 		return Fail(std::string("cannot create ") + secretPath + ": " + strerror(errno));
 	std::string publicHex = EncodeHex(std::string((char*)publicKey, sizeof(publicKey))) + "\n";
-	if (!WriteNewFile(publicPath, publicHex, 0644))
-		return Fail(std::string("cannot create ") + publicPath + ": " + strerror(errno));
+	if (!WriteNewFile(publicPath, publicHex, 0644)) {
+		int error = errno;
+		// A secret key whose public half is lost signs nothing anyone trusts.
+		unlink(secretPath);
+		return Fail(std::string("cannot create ") + publicPath + ": " + strerror(error));
+	}
 	return 0;
 }
 
