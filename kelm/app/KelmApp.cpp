@@ -173,7 +173,7 @@ void KelmApp::AboutRequested()
 	about->SetVersionNumber("V.0.0.2 Pre RC2");
 	about->SetCopyrightString("Copyright \xc2\xa9 2026 The Kelm authors");
 	about->SetText("Design\tThe Kelm team\n"
-	               "Editor\tThe Kelm team\n"
+	               "Editing\tThe Kelm team\n"
 	               "Platform\tThe Kelm team\n"
 	               "\n"
 	               "Tell us what works for you and what does not: "

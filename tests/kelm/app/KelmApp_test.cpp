@@ -21,6 +21,7 @@
 #include "editor/KelmWindow.h"
 #include "interface/WindowPrivate.h"
 #include "kelm/TempHome.h"
+#include "kelm/TextFit.h"
 
 namespace {
 
@@ -307,6 +308,10 @@ TEST_F(KelmAppTest, AboutBoxOnEveryRequest)
 			BStringView* version = dynamic_cast<BStringView*>(about->FindView("versionNumberSV"));
 			ok = ok && name != NULL && strcmp(name->Text(), "Kelm Development Studio") == 0 &&
 			     version != NULL && strcmp(version->Text(), "V.0.0.2 Pre RC2") == 0;
+			for (const std::string& cut : cut_texts(about)) {
+				fprintf(stderr, "cut: %s\n", cut.c_str());
+				ok = false;
+			}
 			about->Unlock();
 		}
 		ok = ok && BPrivate::wait_for_idle(about) &&

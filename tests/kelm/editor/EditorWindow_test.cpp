@@ -26,6 +26,7 @@
 #include "storage/SafeSavePrivate.h"
 #include "toolbar/ImageButton.h"
 #include "toolbar/KelmToolBar.h"
+#include "kelm/TextFit.h"
 
 using namespace BPrivate;
 
@@ -675,6 +676,9 @@ TEST_F(EditorWindowTest, PictureOfAWindowWithSource)
 	window->Unlock();
 	snooze(600000); // a pulse fills the status line
 	Idle(window);
+	ASSERT_TRUE(window->Lock());
+	EXPECT_EQ(cut_texts(window), std::vector<std::string>{});
+	window->Unlock();
 	std::string png = std::string(KELM_BUILD_DIR) + "/kelm-editor.png";
 	EXPECT_EQ(save_window_png(window, png.c_str()), B_OK);
 	EXPECT_TRUE(Exists(png));

@@ -5,6 +5,7 @@
 #include <StringView.h>
 
 #include "kelm/search/SearchFixture.h"
+#include "kelm/TextFit.h"
 
 namespace {
 
@@ -326,6 +327,7 @@ TEST_F(FindWindowTest, PictureOfTheReplaceWindow)
 	ASSERT_NE(search, nullptr);
 	ASSERT_TRUE(search->Lock());
 	search->ReplaceControlOf()->SetText("amount");
+	EXPECT_EQ(cut_texts(search), std::vector<std::string>{});
 	search->Unlock();
 	Idle(search);
 	std::string path = std::string(KELM_BUILD_DIR) + "/kelm_find_window.png";

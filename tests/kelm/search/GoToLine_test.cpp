@@ -2,6 +2,7 @@
 // instead of closing.
 #include "editor/GoToLineWindow.h"
 #include "kelm/search/SearchFixture.h"
+#include "kelm/TextFit.h"
 
 namespace {
 
@@ -105,6 +106,16 @@ TEST_F(GoToLineTest, TheCaretGoesToTheStartOfTheLine)
 		EXPECT_EQ(SelectionOf(window), (Selection{want, want}));
 		EXPECT_TRUE(Hidden()) << "the window hides whether or not the caret moved";
 	}
+}
+
+TEST_F(GoToLineTest, PictureShowsEveryTextWhole)
+{
+	Shown();
+	ASSERT_TRUE(fGoToLine->Lock());
+	EXPECT_EQ(cut_texts(fGoToLine), std::vector<std::string>{});
+	fGoToLine->Unlock();
+	std::string path = std::string(KELM_BUILD_DIR) + "/kelm_go_to_line.png";
+	EXPECT_EQ(BPrivate::save_window_png(fGoToLine, path.c_str()), B_OK);
 }
 
 TEST_F(GoToLineTest, WithoutANumberTheWindowStaysOpen)

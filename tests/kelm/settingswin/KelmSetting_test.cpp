@@ -23,6 +23,7 @@
 #include "settings/KelmSetting.h"
 #include "settings/SettingsStore.h"
 #include "toolbar/KelmToolBar.h"
+#include "kelm/TextFit.h"
 
 using namespace BPrivate;
 
@@ -531,6 +532,9 @@ TEST_F(SettingsWindowTest, Picture)
 {
 	KelmSetting* window = Open(Record(80, fOtherFamily.c_str(), 12, false));
 	SetLineLength(window, "100");
+	ASSERT_TRUE(window->Lock());
+	EXPECT_EQ(cut_texts(window), std::vector<std::string>{});
+	window->Unlock();
 	std::string path = std::string(KELM_BUILD_DIR) + "/kelm_settings_window.png";
 	EXPECT_EQ(save_window_png(window, path.c_str()), B_OK);
 	EXPECT_TRUE(Exists(path));

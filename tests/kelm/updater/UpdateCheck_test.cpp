@@ -26,6 +26,7 @@
 #include "updater/DoUpgrade.h"
 #include "updater/UpdateScript.h"
 #include "updater/UpdateTrust.h"
+#include "kelm/TextFit.h"
 
 namespace {
 
@@ -203,6 +204,7 @@ protected:
 			if (entry.buttons.back() == button)
 				index = i;
 		}
+		EXPECT_EQ(cut_texts(alert), std::vector<std::string>{});
 		alert->Unlock();
 		fSeen.push_back(entry);
 		if (!fPng.empty()) {

@@ -21,6 +21,7 @@
 #include "wizards/NewClassField.h"
 #include "wizards/NewClassView.h"
 #include "wizards/NewClassWnd.h"
+#include "kelm/TextFit.h"
 
 using namespace BPrivate;
 
@@ -280,6 +281,9 @@ TEST_F(NewClassTest, PictureOfTheDialog)
 {
 	NewClassWnd* window = Open<NewClassWnd>();
 	Type(window, "MyLooper");
+	ASSERT_TRUE(window->Lock());
+	EXPECT_EQ(cut_texts(window), std::vector<std::string>{});
+	window->Unlock();
 	std::string path = std::string(KELM_BUILD_DIR) + "/kelm_new_class.png";
 	EXPECT_EQ(save_window_png(window, path.c_str()), B_OK);
 }

@@ -14,6 +14,7 @@
 #include "kelm/wizards/WizardFixture.h"
 #include "wizards/NewProjectView.h"
 #include "wizards/NewProjectWin.h"
+#include "kelm/TextFit.h"
 
 using namespace BPrivate;
 
@@ -237,6 +238,7 @@ TEST_F(NewProjectTest, PictureOfTheDialog)
 	list->Expand(list->FullListItemAt(1));
 	list->Expand(list->FullListItemAt(2));
 	list->Select(list->IndexOf(list->FullListItemAt(6)));
+	EXPECT_EQ(cut_texts(window), std::vector<std::string>{});
 	window->Unlock();
 	wait_for_idle(window);
 	std::string path = std::string(KELM_BUILD_DIR) + "/kelm_new_project.png";
