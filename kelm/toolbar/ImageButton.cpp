@@ -103,22 +103,27 @@ void ImageButton::MouseDown(BPoint where)
 
 void ImageButton::MouseUp(BPoint where)
 {
+	if (!Bounds().Contains(where)) {
+		// Released outside: the release belongs to the view beneath, and the button stays
+		// as the pointer's leaving left it, flat.
+		Invalidate(Bounds());
+		BView::MouseUp(where);
+		return;
+	}
 	Draw(Bounds());
 	SetHighColor(kFrameGrey);
 	StrokeRect(Bounds());
 	DrawShinyEdge(false);
 
-	if (Bounds().Contains(where)) {
-		if (!fIgnoreClicks) {
-			Invalidate(Bounds());
-			if (Window() != NULL && fMessage != NULL)
-				Window()->PostMessage(fMessage, Window());
-		} else {
-			MouseMoved(where, B_ENTERED_VIEW, NULL);
-		}
-		if (!fReleaseHover)
-			MouseMoved(where, B_ENTERED_VIEW, NULL);
+	if (!fIgnoreClicks) {
+		Invalidate(Bounds());
+		if (Window() != NULL && fMessage != NULL)
+			Window()->PostMessage(fMessage, Window());
+	} else {
+		MouseMoved(where, B_ENTERED_VIEW, NULL);
 	}
+	if (!fReleaseHover)
+		MouseMoved(where, B_ENTERED_VIEW, NULL);
 	BView::MouseUp(where);
 }
 

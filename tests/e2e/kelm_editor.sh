@@ -115,6 +115,41 @@ xdotool type --delay 30 'int x;'
 sleep 0.3
 import -window root "$out/kelm_editor_typed.png"
 
+# The toolbar's Save button (x 55 to 78, under the menu bar): a hover frame under the
+# pointer; pressed, dragged off and released outside, it is flat again as at rest. The
+# hover frame of the Open button (x 30 to 53) shows when the release has been handled.
+eval "$(xdotool getwindowgeometry --shell "$first")"
+# button LEFT FILE: the picture of the toolbar column from LEFT, 24 wide.
+button() {
+	import -window root "$out/screen.png" &&
+		convert "$out/screen.png" -crop "24x40+$((X + $1))+$((Y + 15))" +repage "$2"
+}
+same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]; }
+# until_button LEFT FILE REST SAME|DIFFERENT: waits until the picture is (not) REST.
+until_button() {
+	for _ in $(seq 1 50); do
+		button "$1" "$2"
+		if same "$2" "$3"; then [ "$4" = SAME ] && return 0; else [ "$4" = DIFFERENT ] && return 0; fi
+		sleep 0.1
+	done
+	return 1
+}
+button 55 "$out/save_rest.png"
+button 30 "$out/open_rest.png"
+xdotool mousemove $((X + 67)) $((Y + 40))
+until_button 55 "$out/save_hover.png" "$out/save_rest.png" DIFFERENT ||
+	fail "no hover frame on the Save button"
+xdotool mousedown 1 mousemove $((X + 300)) $((Y + 200))
+until_button 55 "$out/save_left.png" "$out/save_rest.png" SAME ||
+	fail "the pressed Save button kept its frame when the pointer left"
+xdotool mouseup 1 mousemove $((X + 42)) $((Y + 40))
+until_button 30 "$out/open_hover.png" "$out/open_rest.png" DIFFERENT ||
+	fail "no hover frame on the Open button"
+button 55 "$out/save_released.png"
+same "$out/save_released.png" "$out/save_rest.png" ||
+	fail "the Save button kept a frame after a release outside it"
+xdotool mousemove $((X + 300)) $((Y + 200))
+
 # Ctrl+S on an untitled window: the save panel proposes the window's title.
 xdotool key ctrl+s
 panel=$(wait_for_window '^Save File$') || fail "Ctrl+S showed no save panel"

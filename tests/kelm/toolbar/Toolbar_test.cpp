@@ -258,6 +258,17 @@ TEST_F(ImageButtonTest, FlatHoverAndPressedLooks)
 	EXPECT_TRUE(Is(At(0, 0), kBackground));
 	EXPECT_TRUE(Is(At(23, 12), kBackground));
 	EXPECT_TRUE(Is(At(5, 4), kPicture));
+
+	// Pressed, dragged out and released outside: flat, no hover frame left behind.
+	inject_mouse_moved(fWindow, InWindow(12, 12));
+	inject_mouse_down(fWindow, InWindow(12, 12));
+	inject_mouse_moved(fWindow, InWindow(60, 60), B_PRIMARY_MOUSE_BUTTON);
+	Idle(fWindow);
+	inject_mouse_up(fWindow, InWindow(60, 60));
+	Idle(fWindow);
+	EXPECT_TRUE(Is(At(0, 0), kBackground));
+	EXPECT_TRUE(Is(At(23, 12), kBackground));
+	EXPECT_TRUE(Is(At(5, 4), kPicture));
 }
 
 TEST_F(ImageButtonTest, NoHoverFrameInAnInactiveWindow)
