@@ -30,6 +30,7 @@ const uint32 TOOLS_TERMINAL = 'FTnt';
 const uint32 HELP_CHECK_UPDATE = 'FHcu';
 const uint32 TOOLBAR_HIDE = 'HIde';
 const uint32 TOOLBAR_SHOW = 'SHow';
+const uint32 VIEW_SYNTAX_HIGHLIGHTING = 'FVsh';
 
 // Dialog messages.
 const uint32 SETTINGS_APPLY = 'FMap';
@@ -55,6 +56,9 @@ const uint32 TEXT_CHANGED = 'FMsn';
 const uint32 WINDOW_CLOSED = 'FMuw';
 const uint32 PROGRESS_AMOUNT = 'prog';
 const uint32 IMAGEBUTTON_FOCUS = 'jgfc';
+// An editor window's View > Syntax Highlighting choice, for the settings record: the bool
+// "SyntaxHighlighting".
+const uint32 SYNTAX_HIGHLIGHTING_CHOSEN = 'FMsh';
 
 // Build output (kelm/build/): a build begins ("build", "folder", "name"), its lines ("build",
 // "line" strings), its end ("build", "ending", "failed"); the window goes with its editor.

@@ -105,6 +105,7 @@ void KelmApp::MessageReceived(BMessage* message)
 			break;
 
 		case SETTINGS_CHANGED:
+			KeepSyntaxHighlighting(&fSettings, message);
 			fSettings = *message;
 			for (int32 i = 0; BWindow* window = WindowAt(i); i++) {
 				if (!window->Lock())
@@ -122,6 +123,13 @@ void KelmApp::MessageReceived(BMessage* message)
 			message->FindInt32("line", &line);
 			message->FindInt32("column", &column);
 			OpenAtLine(ref, line, column);
+			break;
+		}
+
+		case SYNTAX_HIGHLIGHTING_CHOSEN: {
+			bool on = true;
+			if (message->FindBool(SyntaxHighlightingField, &on) == B_OK)
+				SetSyntaxHighlightingSetting(&fSettings, on);
 			break;
 		}
 

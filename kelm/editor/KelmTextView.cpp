@@ -31,6 +31,7 @@
 #include "editor/KelmSearch.h"
 #include "editor/KelmWindow.h"
 #include "editor/PageSlices.h"
+#include "editor/SyntaxHighlighter.h"
 #include "editor/TextSearch.h"
 #include "toolbar/KelmToolBar.h"
 
@@ -40,8 +41,9 @@ KelmTextView::KelmTextView(BRect frame, BMessage* settings, BStringView* statusV
       CopyItem(NULL), SelectAllItem(NULL), CutItem(NULL), ClearSelectedItem(NULL),
       ShowToolbarItem(NULL), Saved(true), StatusView(statusView), PrintSettings(NULL),
       TotalMemory(0), UsedMemory(0), fLoading(false), fLoaded(), fReadOnly(false),
-      fRefused(false)
+      fRefused(false), fHighlighter(NULL), fHighlighting(true), fSourceName(false)
 {
+	fHighlighter = new SyntaxHighlighter(this);
 	SetDoesUndo(true);
 	SetStylable(true);
 	PrintSettings = NULL;
@@ -77,6 +79,8 @@ KelmTextView::KelmTextView(BRect frame, BMessage* settings, BStringView* statusV
 
 KelmTextView::~KelmTextView()
 {
+	SetColorizer(NULL);
+	delete fHighlighter;
 	delete PopUp;
 	delete PrintSettings;
 	free(LastFind);
@@ -167,13 +171,68 @@ void KelmTextView::InsertText(const char* text, int32 length, int32 offset,
                               const text_run_array* runs)
 {
 	NoteChange();
+	bool colored = IsColored();
+	if (colored)
+		fHighlighter->Changing(offset);
 	BTextView::InsertText(text, length, offset, runs);
+	if (colored)
+		fHighlighter->Changed();
 }
 
 void KelmTextView::DeleteText(int32 fromOffset, int32 toOffset)
 {
 	NoteChange();
+	bool colored = IsColored();
+	if (colored)
+		fHighlighter->Changing(fromOffset);
 	BTextView::DeleteText(fromOffset, toOffset);
+	if (colored)
+		fHighlighter->Changed();
+}
+
+void KelmTextView::AttachedToWindow()
+{
+	BTextView::AttachedToWindow();
+	// Lexing left over after a draw goes on in messages to the highlighter.
+	if (Window() != NULL)
+		Window()->AddHandler(fHighlighter);
+}
+
+void KelmTextView::DetachedFromWindow()
+{
+	if (fHighlighter->Looper() != NULL)
+		fHighlighter->Looper()->RemoveHandler(fHighlighter);
+	BTextView::DetachedFromWindow();
+}
+
+// #pragma mark - syntax highlighting
+
+void KelmTextView::SetSyntaxHighlighting(bool on)
+{
+	fHighlighting = on;
+	UpdateColorizer();
+}
+
+void KelmTextView::SetDocumentName(const char* name)
+{
+	fSourceName = CppLexer::IsSourceName(name);
+	UpdateColorizer();
+}
+
+bool KelmTextView::IsColored() const
+{
+	return Colorizer() != NULL;
+}
+
+void KelmTextView::UpdateColorizer()
+{
+	bool on = fHighlighting && fSourceName;
+	if (on == IsColored())
+		return;
+	// Not kept in step while off: start afresh.
+	if (on)
+		fHighlighter->Reset();
+	SetColorizer(on ? fHighlighter : NULL);
 }
 
 void KelmTextView::MouseDown(BPoint where)

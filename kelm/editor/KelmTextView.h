@@ -11,6 +11,7 @@
 #include <string>
 
 class BMenuItem;
+class SyntaxHighlighter;
 class BPopUpMenu;
 class BStringView;
 struct entry_ref;
@@ -24,6 +25,8 @@ public:
 	virtual void MessageReceived(BMessage* message);
 	virtual void MouseDown(BPoint where);
 	virtual void Pulse();
+	virtual void AttachedToWindow();
+	virtual void DetachedFromWindow();
 
 	void AdjustView(BMessage* settings);
 	void LoadFile(entry_ref* ref);
@@ -50,6 +53,13 @@ public:
 	const char* LastFindText() const { return LastFind; }
 	const char* LastReplaceText() const { return LastReplace; }
 
+	// C and C++ colouring: on when switched on and the document's name is a source file's.
+	void SetSyntaxHighlighting(bool on);
+	bool SyntaxHighlighting() const { return fHighlighting; }
+	void SetDocumentName(const char* name);
+	bool IsColored() const;
+	SyntaxHighlighter* Highlighter() const { return fHighlighter; }
+
 	// Inserts the comment-header template at the caret.
 	virtual void CommentHeader();
 
@@ -60,6 +70,7 @@ protected:
 
 private:
 	void NoteChange();
+	void UpdateColorizer();
 	void OpenFindWindow(bool findOnly);
 	void ApplyWhole(const std::string& result);
 	void ReplaceOneLap(const char* text, int32 patternLength, const char* replacement,
@@ -87,6 +98,9 @@ private:
 	safe_save_identity fLoaded;
 	bool fReadOnly;
 	bool fRefused;
+	SyntaxHighlighter* fHighlighter;
+	bool fHighlighting;
+	bool fSourceName;
 };
 
 #endif // KELM_KELM_TEXT_VIEW_H

@@ -22,6 +22,7 @@
 #include "app/Commands.h"
 #include "app/Globals.h"
 #include "editor/KelmTextView.h"
+#include "settings/SettingsStore.h"
 #include "toolbar/KelmToolBar.h"
 
 namespace {
@@ -166,6 +167,8 @@ KelmWindow::KelmWindow(BRect frame, entry_ref* ref, int16 number, BMessage* sett
 		delete DocumentRef;
 		DocumentRef = NULL;
 	}
+	TextView->SetSyntaxHighlighting(SyntaxHighlightingOn(settings));
+	TextView->SetDocumentName(DocumentRef != NULL ? DocumentRef->name : NULL);
 
 	ScrollView =
 	    new BScrollView("ScrollView", TextView, B_FOLLOW_ALL_SIDES, 0, true, true, B_FANCY_BORDER);
@@ -209,7 +212,12 @@ void KelmWindow::BuildMenus()
 	MenuBar->AddItem(MakeMenu("Tools", kToolsMenu, TextView));
 	MenuBar->AddItem(new BMenu("Debug", B_ITEMS_IN_COLUMN));
 	MenuBar->AddItem(new BMenu("Window", B_ITEMS_IN_COLUMN));
-	MenuBar->AddItem(new BMenu("View", B_ITEMS_IN_COLUMN));
+	BMenu* view = new BMenu("View", B_ITEMS_IN_COLUMN);
+	BMenuItem* highlighting =
+	    new BMenuItem("Syntax Highlighting", new BMessage(VIEW_SYNTAX_HIGHLIGHTING));
+	highlighting->SetMarked(TextView->SyntaxHighlighting());
+	view->AddItem(highlighting);
+	MenuBar->AddItem(view);
 	MenuBar->AddItem(MakeMenu("Help", kHelpMenu, TextView));
 	MenuBar->AddItem(new BMenu("Add-ons", B_ITEMS_IN_COLUMN));
 }
@@ -370,6 +378,7 @@ void KelmWindow::MessageReceived(BMessage* message)
 			delete DocumentRef;
 			DocumentRef = new entry_ref(ref);
 			DocumentReadOnly = false;
+			TextView->SetDocumentName(DocumentRef->name);
 			TextView->TextSaved();
 			MenuBar->FindItem(FILE_SAVE)->SetEnabled(false);
 			AdaptTitle();
@@ -393,6 +402,18 @@ void KelmWindow::MessageReceived(BMessage* message)
 			message->FindInt32("line", &line);
 			message->FindInt32("column", &column);
 			GoToPlace(line, column);
+			break;
+		}
+
+		case VIEW_SYNTAX_HIGHLIGHTING: {
+			// For this window; the application keeps the choice for the windows to come.
+			bool on = !TextView->SyntaxHighlighting();
+			TextView->SetSyntaxHighlighting(on);
+			if (BMenuItem* item = MenuBar->FindItem(VIEW_SYNTAX_HIGHLIGHTING))
+				item->SetMarked(on);
+			BMessage chosen(SYNTAX_HIGHLIGHTING_CHOSEN);
+			chosen.AddBool(SyntaxHighlightingField, on);
+			be_app->PostMessage(&chosen);
 			break;
 		}
 

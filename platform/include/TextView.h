@@ -26,6 +26,25 @@ struct text_run_array
 	text_run runs[1]; // count of them
 };
 
+// A colour from offset up to the next span's offset; alpha 0 keeps the style run's own colour.
+struct text_color_span
+{
+	int32 offset;
+	rgb_color color;
+};
+
+// Colours laid over the style runs' as the view draws itself (on screen and on paper), asked
+// for one paragraph, a hard line, at a time; the text and its runs stay as they are.
+class BTextColorizer
+{
+public:
+	virtual ~BTextColorizer() {}
+	// Spans for paragraph [start, end), its '\n' left out, sorted by offset; NULL or a count
+	// of 0 for the runs' own colours. Valid until the next call.
+	virtual const text_color_span* ColorParagraph(int32 paragraph, int32 start, int32 end,
+	                                              int32* count) = 0;
+};
+
 enum undo_state {
 	B_UNDO_UNAVAILABLE,
 	B_UNDO_TYPING,
@@ -147,6 +166,14 @@ public:
 	void AllowChar(uint32 character);
 	void SetAlignment(alignment align);
 	alignment Alignment() const;
+	// Not owned; NULL draws the runs' own colours.
+	void SetColorizer(BTextColorizer* colorizer);
+	BTextColorizer* Colorizer() const;
+	// Paragraphs are hard lines: one more after every '\n', whatever the wrapping.
+	int32 CountParagraphs() const;
+	int32 ParagraphAt(int32 offset) const;
+	int32 ParagraphStart(int32 paragraph) const;
+
 	void SetAutoindent(bool state);
 	bool DoesAutoindent() const;
 

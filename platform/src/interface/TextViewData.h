@@ -74,6 +74,7 @@ struct BTextView::Data
 	BPrivate::UndoStack undo;
 	std::vector<BPrivate::TextFontSlot> fonts; // indexed by RunStyle::font
 	BPrivate::RunStyle typing;                 // what typed and inserted text takes
+	BTextColorizer* colorizer = nullptr;
 
 	BRect textRect;
 	int32 selStart = 0;

@@ -112,6 +112,13 @@ void BTextView::Draw(BRect updateRect)
 	uint32 currentFont = UINT32_MAX;
 	std::string scratch;
 
+	// The colorizer's spans of the paragraph being drawn; a wrapped one is asked once.
+	const LineIndex& paragraphs = d.engine.Lines();
+	int32 colored = -1;
+	const text_color_span* spans = NULL;
+	int32 spanCount = 0;
+	int32 span = 0;
+
 	for (int32 visual = first; visual <= last && visual < total; visual++) {
 		int32 start = wrap.VisualLineStart(visual);
 		int32 end = wrap.VisualLineEnd(visual);
@@ -141,6 +148,21 @@ void BTextView::Draw(BRect updateRect)
 		float baseline = lineTop + d.LineAscent(visual) - 1;
 		float x = 0;
 		int32 p = start;
+		if (d.colorizer != NULL) {
+			int32 paragraph = paragraphs.LineAt(start);
+			if (paragraph != colored) {
+				colored = paragraph;
+				int32 from = paragraphs.OffsetOf(paragraph);
+				int32 to = paragraphs.EndOf(paragraph);
+				if (to > from && text.ByteAt(to - 1) == '\n')
+					to--;
+				spanCount = 0;
+				span = 0;
+				spans = d.colorizer->ColorParagraph(paragraph, from, to, &spanCount);
+				if (spans == NULL)
+					spanCount = 0;
+			}
+		}
 		while (p < contentEnd) {
 			StyleRun run = styles.RunAt(styles.RunIndexAt(p));
 			int32 runEnd = std::min(run.end, contentEnd);
@@ -151,7 +173,17 @@ void BTextView::Draw(BRect updateRect)
 				SetFont(&slot.font);
 				currentFont = run.style.font;
 			}
-			SetHighColor(run.style.red, run.style.green, run.style.blue, run.style.alpha);
+			rgb_color color = {run.style.red, run.style.green, run.style.blue, run.style.alpha};
+			if (spanCount > 0) {
+				// span: the first that starts after p.
+				while (span < spanCount && spans[span].offset <= p)
+					span++;
+				if (span < spanCount && spans[span].offset < runEnd)
+					runEnd = spans[span].offset;
+				if (span > 0 && spans[span - 1].color.alpha != 0)
+					color = spans[span - 1].color;
+			}
+			SetHighColor(color);
 			const char* bytes = text.Span(p, runEnd - p, scratch);
 			int32 i = 0;
 			int32 length = runEnd - p;
@@ -190,4 +222,32 @@ void BTextView::Draw(BRect updateRect)
 		}
 	}
 	PopState();
+}
+
+void BTextView::SetColorizer(BTextColorizer* colorizer)
+{
+	if (fData->colorizer == colorizer)
+		return;
+	fData->colorizer = colorizer;
+	Invalidate();
+}
+
+BTextColorizer* BTextView::Colorizer() const
+{
+	return fData->colorizer;
+}
+
+int32 BTextView::CountParagraphs() const
+{
+	return fData->engine.Lines().CountLines();
+}
+
+int32 BTextView::ParagraphAt(int32 offset) const
+{
+	return fData->engine.Lines().LineAt(offset);
+}
+
+int32 BTextView::ParagraphStart(int32 paragraph) const
+{
+	return fData->engine.Lines().OffsetOf(paragraph);
 }

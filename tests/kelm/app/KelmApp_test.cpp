@@ -285,6 +285,37 @@ TEST_F(KelmAppTest, AppliedSettingsReachTheFileAtTheEnd)
 	EXPECT_EQ(Read(PrefsPath()), flat);
 }
 
+// A window's View > Syntax Highlighting choice goes into the record as one more field, and
+// a record applied from the settings window afterwards, which never carries it, keeps it.
+TEST_F(KelmAppTest, SyntaxHighlightingChoiceOutlivesAppliedSettings)
+{
+	BMessage applied(SETTINGS_CHANGED);
+	applied.AddInt32("LineLength", 90);
+	applied.AddString("FontFamily", "DejaVu Sans Mono");
+	applied.AddInt32("FontSize", 13);
+	applied.AddBool("HiddenToolbar", false);
+	BMessage expected(applied);
+	expected.AddBool("SyntaxHighlighting", false);
+	std::string flat(expected.FlattenedSize(), '\0');
+	expected.Flatten(flat.data(), flat.size());
+
+	int status = Run({}, [&](KelmApp* app) {
+		if (!WaitFor([&] { return Windows(app) == 1; }))
+			return false;
+		BMessage chosen(SYNTAX_HIGHLIGHTING_CHOSEN);
+		chosen.AddBool("SyntaxHighlighting", true);
+		app->PostMessage(&chosen);
+		chosen.ReplaceBool("SyntaxHighlighting", false);
+		app->PostMessage(&chosen);
+		app->PostMessage(&applied);
+		snooze(200000);
+		app->PostMessage(B_QUIT_REQUESTED);
+		return true;
+	});
+	EXPECT_EQ(status, 0);
+	EXPECT_EQ(Read(PrefsPath()), flat);
+}
+
 // Help > About!: a new About box each time, filled with the program's name and version; a
 // picture of it is left in the build folder for people to look at.
 TEST_F(KelmAppTest, AboutBoxOnEveryRequest)

@@ -9,6 +9,7 @@
 #include <TextControl.h>
 
 #include <atomic>
+#include <cmath>
 
 #include <Entry.h>
 #include <MenuBar.h>
@@ -21,6 +22,7 @@
 #include "app/Globals.h"
 #include "editor/KelmTextView.h"
 #include "editor/KelmWindow.h"
+#include "editor/SyntaxHighlighter.h"
 #include "kelm/EditorFixture.h"
 #include "settings/SettingsStore.h"
 #include "storage/SafeSavePrivate.h"
@@ -785,8 +787,15 @@ TEST_F(EditorWindowTest, MenusInTheirOrderWithShortcutsAndTargets)
 	ASSERT_NE(insert, nullptr);
 	EXPECT_STREQ(insert->ItemAt(0)->Label(), "Comment Header");
 	EXPECT_STREQ(insert->ItemAt(1)->Label(), "New Class");
-	for (int32 empty : {5, 6, 7, 9})
+	for (int32 empty : {5, 6, 9})
 		EXPECT_EQ(bar->ItemAt(empty)->Submenu()->CountItems(), 0);
+	// View holds the editor's own addition, for its window, checked while it is on.
+	BMenu* view = bar->ItemAt(7)->Submenu();
+	ASSERT_EQ(view->CountItems(), 1);
+	EXPECT_STREQ(view->ItemAt(0)->Label(), "Syntax Highlighting");
+	EXPECT_EQ(view->ItemAt(0)->Command(), VIEW_SYNTAX_HIGHLIGHTING);
+	EXPECT_EQ(view->ItemAt(0)->Target(), nullptr);
+	EXPECT_TRUE(view->ItemAt(0)->IsMarked());
 	window->Unlock();
 }
 
@@ -929,5 +938,220 @@ INSTANTIATE_TEST_SUITE_P(Records, TextViewSettingsTest,
                          [](const ::testing::TestParamInfo<SettingsCase>& info) {
 	                         return info.param.name;
                          });
+
+} // namespace
+
+namespace {
+
+// Syntax highlighting in the editor window: which documents are coloured, the View item, and
+// the caret's surroundings (selection, stray-byte boxes) on coloured text.
+class HighlightingTest : public EditorWindowTest
+{
+protected:
+	// Pixels of the text view's area in colour c: exactly (fills, within tolerance), or as
+	// antialiased text shows it, c blended with the white at least half way.
+	static int32 PixelsOf(KelmWindow* window, rgb_color c, bool text = true, int tolerance = 3)
+	{
+		std::vector<uint8> pixels;
+		int32 width = 0, height = 0;
+		EXPECT_EQ(copy_window_frame(window, pixels, &width, &height), B_OK);
+		EXPECT_TRUE(window->Lock());
+		BTextView* view = window->TextViewOf();
+		BRect frame = window->ConvertFromScreen(view->ConvertToScreen(view->Bounds()));
+		window->Unlock();
+		int32 count = 0;
+		for (int32 y = std::max(0, (int32)frame.top); y <= (int32)frame.bottom && y < height; y++) {
+			for (int32 x = std::max(0, (int32)frame.left); x <= (int32)frame.right && x < width;
+			     x++) {
+				const uint8* p = &pixels[(y * width + x) * 4];
+				int got[3] = {p[2], p[1], p[0]};
+				int want[3] = {c.red, c.green, c.blue};
+				double a = 1;
+				if (text) {
+					// How far from white towards c, read off the channel that moves most.
+					int k = 0;
+					for (int i = 1; i < 3; i++) {
+						if (want[i] < want[k])
+							k = i;
+					}
+					a = (255.0 - got[k]) / (255.0 - want[k]);
+					if (a < 0.5 || a > 1.05)
+						continue;
+				}
+				bool match = true;
+				for (int i = 0; i < 3; i++) {
+					double expected = 255 - a * (255 - want[i]);
+					match = match && std::fabs(got[i] - expected) <= (text ? 16 : tolerance);
+				}
+				count += match;
+			}
+		}
+		return count;
+	}
+
+	static bool Marked(KelmWindow* window)
+	{
+		EXPECT_TRUE(window->Lock());
+		bool marked = window->MenuBarOf()->FindItem(VIEW_SYNTAX_HIGHLIGHTING)->IsMarked();
+		window->Unlock();
+		return marked;
+	}
+
+	static bool Colored(KelmWindow* window)
+	{
+		EXPECT_TRUE(window->Lock());
+		bool colored = window->TextViewOf()->IsColored();
+		window->Unlock();
+		return colored;
+	}
+};
+
+const char kSource[] = "int main() { /* note */ return 0; }\n";
+
+TEST_F(HighlightingTest, SourceFilesAreColouredWhenSwitchedOn)
+{
+	struct Case
+	{
+		const char* name;
+		int setting; // -1: the record has no such field
+		bool colored;
+	};
+	const Case cases[] = {
+	    {"a.cpp", -1, true}, {"a.txt", -1, false}, {"b.h", 0, false},
+	    {"c.h", 1, true},    {"Makefile", 1, false},
+	};
+	const rgb_color keyword = SyntaxHighlighter::ColorOf(CPP_KEYWORD);
+	const rgb_color comment = SyntaxHighlighter::ColorOf(CPP_COMMENT);
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		fSettings.MakeEmpty();
+		DefaultSettings(&fSettings);
+		if (c.setting >= 0)
+			fSettings.AddBool("SyntaxHighlighting", c.setting == 1);
+		Write(Path(c.name), kSource);
+		CountingWindow* window = Open(Path(c.name));
+		EXPECT_EQ(Colored(window), c.colored);
+		EXPECT_EQ(Marked(window), c.setting != 0);
+		EXPECT_EQ(PixelsOf(window, keyword) > 0, c.colored);
+		EXPECT_EQ(PixelsOf(window, comment) > 0, c.colored);
+		ASSERT_TRUE(window->Lock());
+		window->Quit();
+	}
+}
+
+TEST_F(HighlightingTest, ViewItemSwitchesItsOwnWindowAndTellsTheApplication)
+{
+	Write(Path("one.cpp"), kSource);
+	Write(Path("two.cpp"), kSource);
+	CountingWindow* one = Open(Path("one.cpp"));
+	CountingWindow* two = Open(Path("two.cpp"));
+	Post(one, VIEW_SYNTAX_HIGHLIGHTING);
+	EXPECT_FALSE(Colored(one));
+	EXPECT_FALSE(Marked(one));
+	EXPECT_EQ(PixelsOf(one, SyntaxHighlighter::ColorOf(CPP_KEYWORD)), 0);
+	EXPECT_TRUE(Colored(two));
+	EXPECT_TRUE(Marked(two));
+	ASSERT_TRUE(WaitFor([&] { return fApp->Count(SYNTAX_HIGHLIGHTING_CHOSEN) == 1; }));
+	bool on = true;
+	EXPECT_EQ(fApp->Messages(SYNTAX_HIGHLIGHTING_CHOSEN)[0].FindBool("SyntaxHighlighting", &on),
+	          B_OK);
+	EXPECT_FALSE(on);
+
+	// Edited while plain, switched on again: coloured as the text now stands.
+	ASSERT_TRUE(one->Lock());
+	one->TextViewOf()->Insert(0, "// ", 3);
+	one->Unlock();
+	Post(one, VIEW_SYNTAX_HIGHLIGHTING);
+	EXPECT_TRUE(Colored(one));
+	EXPECT_TRUE(Marked(one));
+	EXPECT_EQ(PixelsOf(one, SyntaxHighlighter::ColorOf(CPP_KEYWORD)), 0) << "all comment now";
+	EXPECT_GT(PixelsOf(one, SyntaxHighlighter::ColorOf(CPP_COMMENT)), 0);
+	ASSERT_TRUE(WaitFor([&] { return fApp->Count(SYNTAX_HIGHLIGHTING_CHOSEN) == 2; }));
+	EXPECT_EQ(fApp->Messages(SYNTAX_HIGHLIGHTING_CHOSEN)[1].FindBool("SyntaxHighlighting", &on),
+	          B_OK);
+	EXPECT_TRUE(on);
+}
+
+TEST_F(HighlightingTest, UntitledDocumentSavedUnderASourceNameIsColoured)
+{
+	CountingWindow* window = Open();
+	Type(window, "int x = 1;");
+	EXPECT_FALSE(Colored(window));
+	BMessage save(B_SAVE_REQUESTED);
+	entry_ref folder;
+	ASSERT_EQ(get_ref_for_path(Home().c_str(), &folder), B_OK);
+	save.AddRef("directory", &folder);
+	save.AddString("name", "x.cc");
+	window->PostMessage(&save);
+	Idle(window);
+	EXPECT_EQ(TitleOf(window), "x.cc");
+	EXPECT_TRUE(Colored(window));
+	EXPECT_GT(PixelsOf(window, SyntaxHighlighter::ColorOf(CPP_KEYWORD)), 0);
+}
+
+TEST_F(HighlightingTest, SelectionAndStrayBytesShowOnColouredText)
+{
+	// A control byte inside a comment, shown as a boxed hex code in its own colour.
+	Write(Path("stray.cpp"), "int a; // bad \x01 byte\nreturn a;\n");
+	CountingWindow* window = Open(Path("stray.cpp"));
+	ASSERT_TRUE(Colored(window));
+	const rgb_color box = {150, 40, 40, 255};
+	const rgb_color selection = {170, 204, 255, 255};
+	EXPECT_GT(PixelsOf(window, box, false), 0);
+	EXPECT_EQ(PixelsOf(window, selection, false), 0);
+	ASSERT_TRUE(window->Lock());
+	window->TextViewOf()->Select(0, 20);
+	window->Unlock();
+	Idle(window);
+	EXPECT_GT(PixelsOf(window, selection, false), 100);
+	EXPECT_GT(PixelsOf(window, box, false), 0);
+	EXPECT_GT(PixelsOf(window, SyntaxHighlighter::ColorOf(CPP_KEYWORD)), 0);
+}
+
+TEST_F(HighlightingTest, PictureOfABeApiSourceColoured)
+{
+	std::string path = Path("Hello.cpp");
+	Write(path, "// Says hello in a window of its own.\n"
+	            "#include <Application.h>\n"
+	            "#include <StringView.h>\n"
+	            "#include <Window.h>\n"
+	            "\n"
+	            "#define GREETING \"Hello, world\" \\\n"
+	            "\t\" from Kelm\"\n"
+	            "\n"
+	            "class HelloWindow : public BWindow {\n"
+	            "public:\n"
+	            "\tHelloWindow(BRect frame)\n"
+	            "\t\t: BWindow(frame, \"Hello\", B_TITLED_WINDOW, B_QUIT_ON_WINDOW_CLOSE)\n"
+	            "\t{\n"
+	            "\t\t/* The view fills the window\n"
+	            "\t\t   and follows its size. */\n"
+	            "\t\tAddChild(new BStringView(Bounds(), \"text\", GREETING, B_FOLLOW_ALL));\n"
+	            "\t}\n"
+	            "};\n"
+	            "\n"
+	            "int main()\n"
+	            "{\n"
+	            "\tBApplication app(\"application/x-vnd.Kelm-Hello\");\n"
+	            "\tconst char* note = R\"(raw \"text\" \\n)\";\n"
+	            "\tchar tab = '\\t';\n"
+	            "\t(new HelloWindow(BRect(100, 100, 399, 1'199 / 10)))->Show();\n"
+	            "\tapp.Run();\n"
+	            "\treturn B_OK;\n"
+	            "}\n");
+	CountingWindow* window = Open(path);
+	ASSERT_TRUE(window->Lock());
+	window->TextViewOf()->Select(60, 80);
+	window->Unlock();
+	Idle(window);
+	std::string png = std::string(KELM_BUILD_DIR) + "/kelm-editor-colored.png";
+	EXPECT_EQ(save_window_png(window, png.c_str()), B_OK);
+	for (int kind = CPP_COMMENT; kind < CPP_TOKEN_KINDS; kind++) {
+		if (kind == CPP_CHAR)
+			continue; // the colour of strings
+		EXPECT_GT(PixelsOf(window, SyntaxHighlighter::ColorOf((cpp_token_kind)kind)), 0)
+		    << "kind " << kind;
+	}
+}
 
 } // namespace

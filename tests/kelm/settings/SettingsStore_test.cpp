@@ -246,3 +246,45 @@ TEST_F(SettingsStoreTest, LoggedSteps)
 }
 
 } // namespace
+
+// The syntax highlighting field: read from any record, old ones without it included, and
+// kept when a record from the settings window, which never has it, takes the old one's place.
+TEST(SyntaxHighlightingSetting, ReadAndKept)
+{
+	BMessage none(SETTINGS_CHANGED);
+	DefaultSettings(&none);
+	BMessage off(none);
+	off.AddBool("SyntaxHighlighting", false);
+	BMessage on(none);
+	on.AddBool("SyntaxHighlighting", true);
+	BMessage wrongType(none);
+	wrongType.AddInt32("SyntaxHighlighting", 0);
+
+	EXPECT_TRUE(SyntaxHighlightingOn(&none));
+	EXPECT_TRUE(SyntaxHighlightingOn(&on));
+	EXPECT_FALSE(SyntaxHighlightingOn(&off));
+	EXPECT_TRUE(SyntaxHighlightingOn(&wrongType));
+	EXPECT_TRUE(SyntaxHighlightingOn(NULL));
+
+	struct Case
+	{
+		const BMessage* old;
+		const BMessage* incoming;
+		int expected; // -1: no field afterwards
+	};
+	const Case cases[] = {
+	    {&off, &none, 0}, {&on, &none, 1}, {&none, &none, -1}, {&off, &on, 1}, {&on, &off, 0}};
+	for (const Case& c : cases) {
+		BMessage incoming(*c.incoming);
+		KeepSyntaxHighlighting(c.old, &incoming);
+		bool value = true;
+		status_t found = incoming.FindBool("SyntaxHighlighting", &value);
+		EXPECT_EQ(found == B_OK ? (int)value : -1, c.expected);
+		// The four fields stay as they came.
+		EXPECT_EQ(incoming.CountNames(B_ANY_TYPE), c.expected < 0 ? 4 : 5);
+	}
+
+	SetSyntaxHighlightingSetting(&off, true);
+	EXPECT_TRUE(SyntaxHighlightingOn(&off));
+	EXPECT_EQ(off.CountNames(B_ANY_TYPE), 5);
+}
