@@ -28,54 +28,6 @@ namespace {
 const char* kCPath = "/tmp/textview_bench_c.c";
 const char* kLongPath = "/tmp/textview_bench_long.txt";
 
-std::string make_c_text()
-{
-	std::mt19937 random(7);
-	std::string text;
-	const size_t size = 50 * 1024 * 1024;
-	text.reserve(size + 256);
-	char line[256];
-	int depth = 0;
-	while (text.size() < size) {
-		int kind = random() % 100;
-		int a = random() % 10000;
-		int b = random() % 1000;
-		const char* indent = depth == 0 ? "" : depth == 1 ? "\t" : "\t\t";
-		int length;
-		if (kind < 8)
-			length = snprintf(line, sizeof(line), "\n");
-		else if (kind < 12) {
-			length = snprintf(line, sizeof(line), "static int function_%d(struct state_%d* s)\n{\n",
-			                  a, b);
-			depth = 1;
-		} else if (kind < 16 && depth > 0) {
-			depth--;
-			length = snprintf(line, sizeof(line), "%s}\n", depth == 0 ? "" : "\t");
-		} else if (kind < 20)
-			length = snprintf(line, sizeof(line), "#include <module_%d/header_%d.h>\n", a, b);
-		else if (kind < 45)
-			length = snprintf(line, sizeof(line), "%sint value_%d = compute_%d(s, %d);\n", indent,
-			                  a, b, a + b);
-		else if (kind < 60) {
-			length = snprintf(line, sizeof(line), "%sif (entry_%d->count > %d) {\n", indent, a, b);
-			depth = std::min(depth + 1, 2);
-		} else if (kind < 80)
-			length = snprintf(line, sizeof(line), "%sresult += table[%d] * factor_%d - offset;\n",
-			                  indent, b, a);
-		else if (kind < 95)
-			length =
-			    snprintf(line, sizeof(line),
-			             "%s// Keeps cache %d warm while loader %d walks the registered modules.\n",
-			             indent, a, b);
-		else
-			length = snprintf(line, sizeof(line),
-			                  "%sputs(\"the quick brown fox jumps over the lazy dog %d times\");\n",
-			                  indent, a);
-		text.append(line, length);
-	}
-	return text;
-}
-
 struct Inputs
 {
 	off_t cSize = 0;

@@ -15,6 +15,7 @@
 #include "editor/KelmWindow.h"
 #include "settings/KelmSetting.h"
 #include "settings/SettingsStore.h"
+#include "settings/SyntaxHighlightingSetting.h"
 #include "updater/DoUpgrade.h"
 #include "wizards/NewClassWnd.h"
 #include "wizards/NewProjectWin.h"

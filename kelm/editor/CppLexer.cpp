@@ -336,6 +336,9 @@ uint32 CppLexer::LexLine(const char* line, int32 length, uint32 state,
 					continue;
 				}
 			}
+			// Only the state is wanted: what kind of word it is does not change it.
+			if (tokens == NULL)
+				continue;
 			cpp_token_kind wordKind = base;
 			if (directive) {
 				wordKind = CPP_PREPROCESSOR;

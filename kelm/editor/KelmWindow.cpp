@@ -22,7 +22,7 @@
 #include "app/Commands.h"
 #include "app/Globals.h"
 #include "editor/KelmTextView.h"
-#include "settings/SettingsStore.h"
+#include "settings/SyntaxHighlightingSetting.h"
 #include "toolbar/KelmToolBar.h"
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include <Looper.h>
 #include <Message.h>
+#include <MessageRunner.h>
+#include <Messenger.h>
 #include <Region.h>
 
 #include <algorithm>
@@ -31,13 +33,14 @@ const rgb_color kColors[CPP_TOKEN_KINDS] = {
 
 SyntaxHighlighter::SyntaxHighlighter(BTextView* view)
     : BHandler("SyntaxHighlighter"), fView(view), fSure(1), fEditedTo(-1), fEditLine(0),
-      fOldCount(0), fWanted(-1), fScheduled(false), fLexed(0)
+      fOldCount(0), fWanted(-1), fRunner(NULL), fLexed(0)
 {
 	fStates.Append(CppLexer::kStartState);
 }
 
 SyntaxHighlighter::~SyntaxHighlighter()
 {
+	delete fRunner;
 	if (Looper() != NULL)
 		Looper()->RemoveHandler(this);
 }
@@ -55,6 +58,13 @@ void SyntaxHighlighter::Reset()
 	fEditedTo = -1;
 	fWanted = -1;
 	fSeams.clear();
+	delete fRunner;
+	fRunner = NULL;
+}
+
+void SyntaxHighlighter::TextReplaced()
+{
+	Reset();
 }
 
 uint32 SyntaxHighlighter::LexParagraph(int32 paragraph, uint32 state,
@@ -170,10 +180,11 @@ void SyntaxHighlighter::Changed()
 void SyntaxHighlighter::Schedule(int32 paragraph)
 {
 	fWanted = std::max(fWanted, paragraph);
-	if (fScheduled || Looper() == NULL)
+	if (fRunner != NULL || Looper() == NULL)
 		return;
-	fScheduled = true;
-	Looper()->PostMessage(kSettle, this);
+	// Steps a little apart, so that frames and input get through between them.
+	BMessage step(kSettle);
+	fRunner = new BMessageRunner(BMessenger(this), &step, kStepInterval);
 }
 
 void SyntaxHighlighter::MessageReceived(BMessage* message)
@@ -182,15 +193,13 @@ void SyntaxHighlighter::MessageReceived(BMessage* message)
 		BHandler::MessageReceived(message);
 		return;
 	}
-	fScheduled = false;
-	if (fWanted < 0)
+	if (fWanted >= 0 && !Settle(fWanted, kChunkBudget))
 		return;
-	if (Settle(fWanted, kChunkBudget)) {
+	delete fRunner;
+	fRunner = NULL;
+	if (fWanted >= 0) {
 		fWanted = -1;
 		fView->Invalidate();
-	} else {
-		fScheduled = true;
-		Looper()->PostMessage(kSettle, this);
 	}
 }
 
@@ -199,7 +208,9 @@ const text_color_span* SyntaxHighlighter::ColorParagraph(int32 paragraph, int32 
 {
 	*count = 0;
 	uint32 state;
-	if (Settle(paragraph, kDrawBudget)) {
+	// Once a draw has spent its budget, the rest of it waits for the follow-up too.
+	bool sure = fRunner != NULL ? paragraph < fSure : Settle(paragraph, kDrawBudget);
+	if (sure) {
 		state = fStates.At(paragraph);
 	} else {
 		// Drawn with what is known meanwhile, redrawn once the lines above are lexed.

@@ -14,13 +14,17 @@
 #include "editor/CppLexer.h"
 #include "editor/LineStates.h"
 
+class BMessageRunner;
+
 class SyntaxHighlighter : public BHandler, public BTextColorizer
 {
 public:
-	// Bytes lexed per call while drawing, after an edit, and per follow-up message.
+	// Bytes lexed per call while drawing, after an edit, and per follow-up message (about a
+	// millisecond's worth: a frame or a keystroke never waits longer for one).
 	static const int32 kDrawBudget = 256 * 1024;
 	static const int32 kEditBudget = 16 * 1024;
-	static const int32 kChunkBudget = 2 * 1024 * 1024;
+	static const int32 kChunkBudget = 256 * 1024;
+	static const bigtime_t kStepInterval = 2000;
 	// Longer lines are drawn plain (they are still lexed for the lines after them).
 	static const int32 kLongestColoredLine = 64 * 1024;
 
@@ -36,6 +40,7 @@ public:
 
 	virtual const text_color_span* ColorParagraph(int32 paragraph, int32 start, int32 end,
 	                                              int32* count);
+	virtual void TextReplaced();
 	virtual void MessageReceived(BMessage* message);
 
 	// Makes the start state of paragraph sure, lexing at most budget bytes; false when that
@@ -45,6 +50,8 @@ public:
 	// Lines from the top whose start state is sure; lines whose state was ever found.
 	int32 SureLines() const { return fSure; }
 	int32 KnownLines() const { return fStates.Count(); }
+	// Whether lines drawn meanwhile still wait to be lexed in follow-up steps.
+	bool Pending() const { return fRunner != NULL; }
 	// Bytes lexed since construction.
 	int64 LexedBytes() const { return fLexed; }
 
@@ -67,7 +74,7 @@ private:
 	int32 fEditLine;
 	int32 fOldCount;
 	int32 fWanted;
-	bool fScheduled;
+	BMessageRunner* fRunner; // the follow-up steps, while there is lexing left
 	int64 fLexed;
 	std::vector<char> fLine;
 	std::vector<CppToken> fTokens;

@@ -43,6 +43,8 @@ public:
 	// of 0 for the runs' own colours. Valid until the next call.
 	virtual const text_color_span* ColorParagraph(int32 paragraph, int32 start, int32 end,
 	                                              int32* count) = 0;
+	// SetText replaced the whole text (InsertText and DeleteText see every other change).
+	virtual void TextReplaced() {}
 };
 
 enum undo_state {

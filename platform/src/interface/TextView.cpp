@@ -549,6 +549,8 @@ static void text_replaced(BTextView* view, BTextView::Data& d, const text_run_ar
 	d.selStart = d.selEnd = d.anchor = 0;
 	d.goalX = -1;
 	d.caretOn = true;
+	if (d.colorizer != NULL)
+		d.colorizer->TextReplaced();
 	if (view->Window() != NULL) {
 		BRect bounds = view->Bounds();
 		float bottom = d.MaxScrollY();

@@ -14,6 +14,7 @@
 #include "editor/KelmTextView.h"
 #include "editor/SyntaxHighlighter.h"
 #include "settings/SettingsStore.h"
+#include "settings/SyntaxHighlightingSetting.h"
 
 namespace {
 

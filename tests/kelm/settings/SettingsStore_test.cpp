@@ -18,6 +18,7 @@
 #include "app/Log.h"
 #include "kelm/TempHome.h"
 #include "settings/SettingsStore.h"
+#include "settings/SyntaxHighlightingSetting.h"
 
 namespace {
 
