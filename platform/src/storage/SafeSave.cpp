@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <dirent.h>
+#include <ctype.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -167,10 +168,13 @@ remove_stale_temporaries(const std::string& folder, const std::string& leaf)
 		hidden_prefix(leaf) + kBackupMark};
 	while (struct dirent* item = readdir(dir)) {
 		std::string name = item->d_name;
+		// mkostemp() fills in letters and digits only, so a whole copy's "of-" never matches.
 		bool ours = false;
 		for (const std::string& prefix : prefixes) {
 			ours = ours || (name.size() == prefix.size() + 6
-				&& name.compare(0, prefix.size(), prefix) == 0);
+				&& name.compare(0, prefix.size(), prefix) == 0
+				&& std::all_of(name.begin() + prefix.size(), name.end(),
+					[](char c) { return isalnum((unsigned char)c) != 0; }));
 		}
 		if (!ours)
 			continue;

@@ -539,6 +539,24 @@ TEST_F(EditorWindowTest, SaveAsksBeforeOverwritingAFileChangedOnDisk)
 	}
 }
 
+// A save in place killed half way leaves the file torn and its whole backup copy beside it,
+// named after the file's node: opening the file puts the old content back first.
+TEST_F(EditorWindowTest, OpeningAFileWhoseSaveWasKilledPutsTheOldContentBack)
+{
+	std::string path = Path("torn.cpp");
+	Write(path, "new half|old end\n");
+	struct stat st;
+	ASSERT_EQ(stat(path.c_str(), &st), 0);
+	std::string backup = Path(".torn.cpp.backup-of-" + std::to_string(st.st_dev) + "-" +
+	                          std::to_string(st.st_ino));
+	Write(backup, "old start|old end\n");
+	CountingWindow* window = Open(path);
+	EXPECT_EQ(Text(window), "old start|old end\n");
+	EXPECT_EQ(Read(path), "old start|old end\n");
+	EXPECT_FALSE(Exists(backup));
+	EXPECT_FALSE(SaveEnabled(window));
+}
+
 // The view's offsets are 32-bit: a larger file is refused whole, never loaded in part.
 TEST_F(EditorWindowTest, FileTooLargeForTheViewIsRefusedAndLeftAlone)
 {

@@ -349,6 +349,10 @@ TEST_F(SafeSave, TheNextSaveRemovesWhatAKilledSaveLeft)
 	std::string stale = fTemp.Write(".doc.cpp.save-Ab12Cd", "half");
 	std::string busy = fTemp.Write(".doc.cpp.save-Busy01", "in progress");
 	std::string unrelated = fTemp.Write(".doc.cpp.save-x", "not ours");
+	// An unfinished backup copy goes; a whole one (here of another node) is what a recovery
+	// needs, and stays.
+	std::string partial = fTemp.Write(".doc.cpp.backup-Zz9Yx8", "half a copy");
+	std::string whole = fTemp.Write(".doc.cpp.backup-of-1-2", "a whole copy");
 	int held = open(busy.c_str(), O_RDONLY);
 	ASSERT_GE(held, 0);
 	// A save running in another process holds its lock; flock locks are per open file.
@@ -371,6 +375,8 @@ TEST_F(SafeSave, TheNextSaveRemovesWhatAKilledSaveLeft)
 	EXPECT_EQ(access(stale.c_str(), F_OK), -1) << "a killed save's temporary file stays";
 	EXPECT_EQ(access(busy.c_str(), F_OK), 0);
 	EXPECT_EQ(access(unrelated.c_str(), F_OK), 0);
+	EXPECT_EQ(access(partial.c_str(), F_OK), -1);
+	EXPECT_EQ(access(whole.c_str(), F_OK), 0);
 }
 
 // kill -9 while a 200 MB file is being saved: the old content survives byte for byte, in the
