@@ -83,9 +83,12 @@ set(CPACK_PACKAGE_VENDOR "Kelm Development Studio")
 set(CPACK_PACKAGE_CONTACT "Kelm Development Studio <kelm@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small, fast IDE for Be API programs, with the Be API SDK")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-  "Kelm Development Studio is a small, fast IDE for programs written against the Be API in\n"
-  "C++. It comes with libbe, an implementation of the Be API kits on Linux, and its SDK:\n"
-  "headers in /usr/include/be, a pkg-config file, a resource compiler and be-open.")
+  "Kelm Development Studio is a small, fast IDE for programs written against\n"
+  "the Be API in C++. It comes with libbe, an implementation of the Be API kits\n"
+  "on Linux, and its SDK: headers in /usr/include/be, a pkg-config file, a\n"
+  "resource compiler and be-open.")
+# Not stripped: the programs carry their resources appended after the ELF image, which strip
+# would cut off.
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)

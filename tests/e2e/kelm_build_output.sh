@@ -153,4 +153,13 @@ for _ in $(seq 1 50); do grep -q 'Xmissing' "$work/my prog/broken.cpp" && break;
 [ "$(sed -n 6p "$work/my prog/broken.cpp")" = "$(printf '\tprintf("%%d\\n", Xmissing);')" ] ||
 	fail "the caret was not at the error: line 6 is '$(sed -n 6p "$work/my prog/broken.cpp")'"
 kill -0 "$app" 2>/dev/null || fail "Kelm ended"
+
+# Build Output windows keep nothing running: once the editor windows close, Kelm ends well.
+for w in "$broken" "$editor" "$first"; do "$xclose" "$w"; sleep 0.3; done
+for _ in $(seq 1 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app" 2>/dev/null && fail "Kelm still runs with its editor windows closed"
+wait "$app"
+status=$?
+app=
+[ "$status" = 0 ] || fail "Kelm exited with $status"
 echo "PASS: Kelm from $bin builds, runs and shows its errors"
