@@ -4,6 +4,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <vector>
+
 #include <Application.h>
 #include <Entry.h>
 #include <Font.h>
@@ -133,8 +135,13 @@ BuildOutputWindow::~BuildOutputWindow()
 
 void BuildOutputWindow::Clear()
 {
-	for (int32 i = fRows->CountItems() - 1; i >= 0; i--)
-		delete fRows->RemoveItem(i);
+	// All at once: removing rows one by one would lay the list out again after each.
+	std::vector<BListItem*> rows;
+	for (int32 i = 0; i < fRows->CountItems(); i++)
+		rows.push_back(fRows->ItemAt(i));
+	fRows->MakeEmpty();
+	for (BListItem* row : rows)
+		delete row;
 }
 
 BRect BuildOutputWindow::FrameFor(BRect editor, BRect screen)

@@ -376,11 +376,30 @@ BListView::AddList(BList* newItems, int32 atIndex)
 {
 	if (newItems == NULL)
 		return false;
+	// The bars and the row tops are worked out once for the whole list, not once per item:
+	// a long list grows in time linear in what it gets.
+	BFont font;
+	GetFont(&font);
+	int32 added = 0;
+	bool ok = true;
 	for (int32 i = 0; i < newItems->CountItems(); i++) {
-		if (!AddItem((BListItem*)newItems->ItemAt(i), atIndex + i))
-			return false;
+		BListItem* item = (BListItem*)newItems->ItemAt(i);
+		if (item == NULL || !fList.AddItem(item, atIndex + i)) {
+			ok = false;
+			break;
+		}
+		item->Update(this, &font);
+		added++;
 	}
-	return true;
+	if (added > 0) {
+		if (fAnchor >= atIndex)
+			fAnchor += added;
+		if (fLastSelected >= atIndex)
+			fLastSelected += added;
+		FixupScrollBar();
+		Invalidate();
+	}
+	return ok;
 }
 
 bool

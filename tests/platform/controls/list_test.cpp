@@ -7,6 +7,8 @@
 
 #include <math.h>
 
+#include <algorithm>
+
 #include <string>
 
 using namespace BPrivate;
@@ -263,6 +265,45 @@ TEST_F(ListTest, ScrollBarFollowsTheListAndScrollsIt)
 	EXPECT_EQ(list->Bounds().bottom, 50 * rowHeight - 1);
 	EXPECT_TRUE(scroll->IsBorderHighlighted());
 	window->Unlock();
+	DeleteItems(list);
+}
+
+// A list added at once, in front of a selection and after it: the items in order, each sized,
+// the selection still on its item, and the bar covering every row.
+TEST_F(ListTest, AddListKeepsTheSelectionAndSetsTheBarOnce)
+{
+	BListView* list = new BListView(BRect(10, 10, 150, 109), "list");
+	BScrollView* scroll = new BScrollView("scroll", list, B_FOLLOW_LEFT | B_FOLLOW_TOP, 0, true,
+		true, B_PLAIN_BORDER);
+	window->AddChild(scroll);
+	window->Show();
+	Idle(window);
+
+	window->Lock();
+	list->AddItem(new BStringItem("kept"));
+	list->Select(0);
+	BList front, back;
+	for (int i = 0; i < 3; i++) {
+		BString label;
+		label << "front " << i;
+		front.AddItem(new BStringItem(label.String()));
+	}
+	back.AddItem(new BStringItem("a rather longer item at the end of the list"));
+	EXPECT_TRUE(list->AddList(&front, 0));
+	EXPECT_TRUE(list->AddList(&back));
+	EXPECT_FALSE(list->AddList(NULL));
+	EXPECT_EQ(list->CurrentSelection(), 3);
+	float rowHeight = list->ItemAt(0)->Height();
+	EXPECT_GT(rowHeight, 0);
+	EXPECT_GT(list->ItemAt(4)->Width(), list->ItemAt(0)->Width());
+	float min, max;
+	scroll->ScrollBar(B_VERTICAL)->GetRange(&min, &max);
+	EXPECT_EQ(max, std::max(0.0f, 5 * rowHeight - 100));
+	scroll->ScrollBar(B_HORIZONTAL)->GetRange(&min, &max);
+	EXPECT_EQ(max, std::max(0.0f, list->ItemAt(4)->Width() - 141));
+	window->Unlock();
+	EXPECT_EQ(Visible(list), (std::vector<std::string>{"front 0", "front 1", "front 2", "kept",
+		"a rather longer item at the end of the list"}));
 	DeleteItems(list);
 }
 
