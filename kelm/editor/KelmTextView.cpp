@@ -41,7 +41,7 @@ KelmTextView::KelmTextView(BRect frame, BMessage* settings, BStringView* statusV
       CopyItem(NULL), SelectAllItem(NULL), CutItem(NULL), ClearSelectedItem(NULL),
       ShowToolbarItem(NULL), Saved(true), StatusView(statusView), PrintSettings(NULL),
       TotalMemory(0), UsedMemory(0), fLoading(false), fLoaded(), fReadOnly(false),
-      fRefused(false), fHighlighter(NULL), fHighlighting(true), fSourceName(false)
+      fRefused(false), fInterrupted(false), fHighlighter(NULL), fHighlighting(true), fSourceName(false)
 {
 	fHighlighter = new SyntaxHighlighter(this);
 	SetDoesUndo(true);
@@ -115,10 +115,9 @@ void KelmTextView::LoadFile(entry_ref* ref)
 	if (ref == NULL)
 		return;
 	printf("KelmTextView LoadFile\n");
-	// A save in place that was killed half way is undone before the file is read.
+	// A save in place that was killed half way: its window asks whether to put the old back.
 	BPath path;
-	if (path.SetTo(ref) == B_OK && safe_save_recover(path.Path()) == B_OK)
-		printf("Recovered the old content of %s\n", ref->name);
+	fInterrupted = path.SetTo(ref) == B_OK && safe_save_interrupted(path.Path());
 	BFile file;
 	// A file that may only be read is still shown; its window says so and Save refuses it.
 	fReadOnly = false;

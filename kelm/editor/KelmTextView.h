@@ -35,6 +35,8 @@ public:
 	const safe_save_identity& LoadedIdentity() const { return fLoaded; }
 	bool LoadedReadOnly() const { return fReadOnly; }
 	bool LoadRefused() const { return fRefused; }
+	// A save in place of the file was killed before it ended (see SafeSave.h).
+	bool LoadInterrupted() const { return fInterrupted; }
 
 	// Printing: the page setup dialog (B_OK when confirmed), and the whole text on pages of
 	// whole lines; both keep the dialogs' settings for this view only.
@@ -98,6 +100,7 @@ private:
 	safe_save_identity fLoaded;
 	bool fReadOnly;
 	bool fRefused;
+	bool fInterrupted;
 	SyntaxHighlighter* fHighlighter;
 	bool fHighlighting;
 	bool fSourceName;

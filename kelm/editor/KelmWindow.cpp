@@ -8,6 +8,7 @@
 #include <Directory.h>
 #include <Entry.h>
 #include <FilePanel.h>
+#include <Invoker.h>
 #include <MenuBar.h>
 #include <MenuItem.h>
 #include <Message.h>
@@ -29,6 +30,9 @@ namespace {
 
 // The toolbar's frame is 35 pixels high; hiding it gives the scroll view that room.
 const float kToolBarHeight = 35;
+
+// The answer to the question about a save that was cut off ("which" 1: put the old back).
+const uint32 kRestoreInterrupted = 'Krsi';
 
 enum Target { kWindow, kTextView, kApplication };
 
@@ -187,6 +191,17 @@ KelmWindow::KelmWindow(BRect frame, entry_ref* ref, int16 number, BMessage* sett
 	AdaptTitle();
 	TextView->MakeFocus(true);
 	Show();
+
+	if (DocumentRef != NULL && TextView->LoadInterrupted()) {
+		BString text("A save of \"");
+		text << DocumentRef->name
+		     << "\" was cut off before it ended, so the file may hold part of the new text. Put "
+		        "back the content it had before that save?";
+		BAlert* alert = new BAlert("Interrupted", text.String(), "Keep as it is", "Put back",
+		                           NULL, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+		alert->SetShortcut(0, B_ESCAPE);
+		alert->Go(new BInvoker(new BMessage(kRestoreInterrupted), this));
+	}
 }
 
 KelmWindow::~KelmWindow()
@@ -388,6 +403,23 @@ void KelmWindow::MessageReceived(BMessage* message)
 		case B_CANCEL:
 			DeleteSavePanel();
 			break;
+
+		case kRestoreInterrupted: {
+			int32 which = 0;
+			BPath path;
+			if (message->FindInt32("which", &which) != B_OK || which != 1 ||
+			    DocumentRef == NULL || path.SetTo(DocumentRef) != B_OK)
+				break;
+			if (safe_save_recover(path.Path()) != B_OK) {
+				printf("Can't put back the content of %s\n", DocumentRef->name);
+				break;
+			}
+			TextView->LoadFile(DocumentRef);
+			DocumentIdentity = TextView->LoadedIdentity();
+			TextView->TextSaved();
+			MenuBar->FindItem(FILE_SAVE)->SetEnabled(false);
+			break;
+		}
 
 		case TEXT_CHANGED:
 			MenuBar->FindItem(FILE_SAVE)->SetEnabled(true);

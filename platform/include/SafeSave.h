@@ -9,11 +9,11 @@
 // renamed over the old file. Otherwise (a hard-linked file, one whose owner or attributes the
 // saver cannot give a new file, a folder where no new file can be made) the file is written
 // in place after a backup copy of it is made beside it or in the user's cache folder; a
-// failed write puts the old content back from that copy, and so does the next save (or
-// safe_save_recover()) after a save killed in the middle. Either way the old content survives
-// any failure. A temporary file that a killed save left behind is removed by the next save of
-// that file. A file the caller could not open for writing (read-only, or in a read-only
-// place) is refused. A missing file is created (mode 0666 less the umask).
+// failed write puts the old content back from that copy; after a save killed in the middle
+// the copy stays for safe_save_recover(). Either way the old content survives any failure.
+// A temporary file that a killed save left behind is removed by the next save of that file.
+// A file the caller could not open for writing (read-only, or in a read-only place) is
+// refused. A missing file is created (mode 0666 less the umask).
 #ifndef _SAFE_SAVE_H
 #define _SAFE_SAVE_H
 
@@ -45,9 +45,12 @@ const status_t SAFE_SAVE_CHANGED_ON_DISK = B_STORAGE_ERROR_BASE + 0x100;
 status_t safe_save_identify(const char* path, safe_save_identity* identity);
 status_t safe_save_identify(const entry_ref* ref, safe_save_identity* identity);
 
-// Puts back the old content of the file `path` names if a save in place of it was killed
-// before it ended (the next save does so too). B_OK when it did, B_ENTRY_NOT_FOUND when there
-// was nothing to put back, B_BUSY while another save of the file is running.
+// A save in place of the file `path` names was killed before it ended: the file may hold part
+// of the new content, and the backup copy of the old one is still there. Only the user can
+// tell whether the file was changed since, so nothing is put back unasked:
+// safe_save_recover() puts the old content back (B_OK; B_ENTRY_NOT_FOUND when there is
+// nothing to put back, B_BUSY while another save of the file runs). A save replaces the copy.
+bool safe_save_interrupted(const char* path);
 status_t safe_save_recover(const char* path);
 
 // `expected`: when given and known, the save is refused with SAFE_SAVE_CHANGED_ON_DISK unless

@@ -313,6 +313,32 @@ make_backup_file(const std::string& folder, const std::string& leaf, std::string
 	return mkostemp(path->data(), O_CLOEXEC);
 }
 
+// The whole backup copy a killed save in place left of this node, ours and held by no save
+// that still runs; empty when there is none.
+std::string
+find_whole_backup(const std::string& target, const struct stat& st)
+{
+	std::string folder, leaf;
+	split_path(target, &folder, &leaf);
+	std::string name = whole_backup_name(leaf, st);
+	for (const std::string& place : {folder, cache_backup_folder(false)}) {
+		if (place.empty())
+			continue;
+		std::string backupPath = join_path(place, name);
+		int backup = open_retry(backupPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+		if (backup < 0)
+			continue;
+		struct stat backupStat;
+		bool found = fstat(backup, &backupStat) == 0 && S_ISREG(backupStat.st_mode)
+			&& backupStat.st_uid == geteuid() && backupStat.st_nlink == 1
+			&& flock(backup, LOCK_SH | LOCK_NB) == 0;
+		close(backup);
+		if (found)
+			return backupPath;
+	}
+	return "";
+}
+
 // Puts back the old content of a file whose save in place was killed before it ended: the
 // whole backup copy is still there and no save holds it. B_ENTRY_NOT_FOUND when there is none.
 status_t
@@ -390,7 +416,7 @@ save_in_place(const std::string& target, const struct stat& expected, const char
 	if (status == B_OK && fsync(backup) != 0)
 		status = status_for_last_errno();
 	// Whole on disk, the copy takes the name a later recovery looks for; from here until it
-	// is removed (which ends the save), a killed save is undone by recover_in_place().
+	// is removed (which ends the save), a killed save can be undone by recover_in_place().
 	std::string backupFolder, backupLeaf;
 	split_path(backupPath, &backupFolder, &backupLeaf);
 	std::string wholePath = join_path(backupFolder, whole_backup_name(leaf, st));
@@ -466,6 +492,19 @@ safe_save_identify(const char* path, safe_save_identity* identity)
 	return B_OK;
 }
 
+bool
+safe_save_interrupted(const char* path)
+{
+	std::string target;
+	bool exists;
+	struct stat st;
+	if (normalize_path(path, &target) != B_OK
+		|| resolve_for_save(target, &target, &exists, &st) != B_OK || !exists
+		|| !S_ISREG(st.st_mode))
+		return false;
+	return !find_whole_backup(target, st).empty();
+}
+
 status_t
 safe_save_recover(const char* path)
 {
@@ -516,13 +555,6 @@ safe_save_file(const char* path, safe_save_writer writer, void* cookie,
 			return B_NOT_ALLOWED;
 		if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
 			return status_for_last_errno();
-	}
-	if (exists) {
-		status = recover_in_place(target, st);
-		if (status == B_OK && stat(target.c_str(), &st) != 0)
-			return status_for_last_errno();
-		if (status != B_OK && status != B_ENTRY_NOT_FOUND)
-			return status;
 	}
 	if (expected != NULL && expected->known && (!exists || !same_file(*expected, st)))
 		return SAFE_SAVE_CHANGED_ON_DISK;

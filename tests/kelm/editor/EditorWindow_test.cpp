@@ -540,21 +540,44 @@ TEST_F(EditorWindowTest, SaveAsksBeforeOverwritingAFileChangedOnDisk)
 }
 
 // A save in place killed half way leaves the file torn and its whole backup copy beside it,
-// named after the file's node: opening the file puts the old content back first.
-TEST_F(EditorWindowTest, OpeningAFileWhoseSaveWasKilledPutsTheOldContentBack)
+// named after the file's node. Opening the file asks whether to put the old content back:
+// another program may have written the file since, so nothing is put back unasked.
+TEST_F(EditorWindowTest, OpeningAFileWhoseSaveWasCutOffAsksToPutTheOldBack)
 {
-	std::string path = Path("torn.cpp");
-	Write(path, "new half|old end\n");
-	struct stat st;
-	ASSERT_EQ(stat(path.c_str(), &st), 0);
-	std::string backup = Path(".torn.cpp.backup-of-" + std::to_string(st.st_dev) + "-" +
-	                          std::to_string(st.st_ino));
-	Write(backup, "old start|old end\n");
-	CountingWindow* window = Open(path);
-	EXPECT_EQ(Text(window), "old start|old end\n");
-	EXPECT_EQ(Read(path), "old start|old end\n");
-	EXPECT_FALSE(Exists(backup));
-	EXPECT_FALSE(SaveEnabled(window));
+	for (int button : {0, 1}) {
+		SCOPED_TRACE(button == 0 ? "Keep as it is" : "Put back");
+		std::string path = Path("torn.cpp");
+		Write(path, "new half|old end\n");
+		struct stat st;
+		ASSERT_EQ(stat(path.c_str(), &st), 0);
+		std::string backup = Path(".torn.cpp.backup-of-" + std::to_string(st.st_dev) + "-" +
+		                          std::to_string(st.st_ino));
+		Write(backup, "old start|old end\n");
+		CountingWindow* window = Open(path);
+		BAlert* alert = WaitForAlert("Interrupted");
+		ASSERT_NE(alert, nullptr);
+		EXPECT_EQ(Text(window), "new half|old end\n");
+		ASSERT_TRUE(alert->Lock());
+		EXPECT_STREQ(alert->ButtonAt(0)->Label(), "Keep as it is");
+		EXPECT_STREQ(alert->ButtonAt(1)->Label(), "Put back");
+		alert->Unlock();
+		Press(alert, button);
+		EXPECT_TRUE(WaitFor([&] { return FindAlert("Interrupted") == NULL; }));
+		Idle(window);
+		const char* expected = button == 1 ? "old start|old end\n" : "new half|old end\n";
+		EXPECT_EQ(Text(window), expected);
+		EXPECT_EQ(Read(path), expected);
+		EXPECT_EQ(Exists(backup), button == 0);
+		EXPECT_FALSE(SaveEnabled(window));
+		// What is on disk now is what the next save expects.
+		Type(window, "x");
+		Post(window, FILE_SAVE);
+		EXPECT_EQ(FindAlert("ChangedOnDisk"), nullptr);
+		EXPECT_EQ(Read(path), std::string("x") + expected);
+		window->PostMessage(B_QUIT_REQUESTED);
+		EXPECT_TRUE(WaitFor([&] { return !Alive(window); }));
+		unlink(backup.c_str());
+	}
 }
 
 // The view's offsets are 32-bit: a larger file is refused whole, never loaded in part.

@@ -380,8 +380,8 @@ TEST_F(SafeSave, TheNextSaveRemovesWhatAKilledSaveLeft)
 }
 
 // kill -9 while a 200 MB file is being saved: the old content survives byte for byte, in the
-// file itself when it is replaced by rename, and put back from the backup copy when it was
-// being written in place.
+// file itself when it is replaced by rename, and in a backup copy that puts it back when it
+// was being written in place.
 TEST_F(SafeSave, KilledInTheMiddleOfALargeSave)
 {
 	const size_t size = 200u << 20;
@@ -427,8 +427,10 @@ TEST_F(SafeSave, KilledInTheMiddleOfALargeSave)
 		ASSERT_TRUE(reached) << "the save ended before it could be killed";
 		ASSERT_TRUE(WIFSIGNALED(status));
 
-		// Written in place, the file is put back from its backup copy before it is next read.
+		// Written in place, the file can be put back from its backup copy.
+		EXPECT_EQ(safe_save_interrupted(path.c_str()), inPlace);
 		EXPECT_EQ(safe_save_recover(path.c_str()), inPlace ? B_OK : B_ENTRY_NOT_FOUND);
+		EXPECT_FALSE(safe_save_interrupted(path.c_str()));
 		EXPECT_TRUE(TempFolder::Read(path) == old) << "the old content is lost";
 		if (inPlace)
 			EXPECT_TRUE(TempFolder::Read(second) == old);
