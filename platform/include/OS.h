@@ -198,6 +198,10 @@ bigtime_t real_time_clock_usecs(void);
 status_t get_system_info(system_info* info);
 int32 is_computer_on(void);
 
+// Stops in the debugger attached to the program with the message; without one, prints the
+// message and ends the program (abort()).
+void debugger(const char* message);
+
 #ifdef __cplusplus
 }
 #endif

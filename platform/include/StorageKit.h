@@ -4,6 +4,7 @@
 #ifndef _STORAGE_KIT_H
 #define _STORAGE_KIT_H
 
+#include <AppFileInfo.h>
 #include <Directory.h>
 #include <Entry.h>
 #include <EntryList.h>

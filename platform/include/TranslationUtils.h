@@ -15,7 +15,9 @@ class BTranslatorRoster;
 struct entry_ref;
 
 // Type code of resources that hold a picture in one of the formats read here.
+#ifndef B_TRANSLATOR_BITMAP
 #define B_TRANSLATOR_BITMAP 'bits'
+#endif
 
 class BTranslationUtils {
 public:

@@ -59,17 +59,95 @@ const ErrorText kErrorTexts[] = {
 	{B_ILLEGAL_DATA, "Illegal data"},
 	{B_NOT_SUPPORTED, "Not supported"},
 	{B_BUFFER_OVERFLOW, "Buffer overflow"},
+	{B_DONT_DO_THAT, "Operation not permitted here"},
+	{B_NO_MORE_SEMS, "No more semaphores"},
+	{B_NO_MORE_THREADS, "No more threads"},
+	{B_BAD_THREAD_STATE, "Thread is in the wrong state"},
+	{B_NO_MORE_TEAMS, "No more teams"},
+	{B_NO_MORE_PORTS, "No more ports"},
+	{B_BAD_IMAGE_ID, "Bad image ID"},
+	{B_BAD_ADDRESS, "Bad address"},
+	{B_NOT_AN_EXECUTABLE, "Not an executable"},
+	{B_MISSING_LIBRARY, "Missing library"},
+	{B_MISSING_SYMBOL, "Symbol not found"},
+	{B_DEBUGGER_ALREADY_INSTALLED, "A debugger is already installed"},
+	{B_DUPLICATE_REPLY, "Reply already sent"},
+	{B_MESSAGE_TO_SELF, "Message sent to self"},
+	{B_AMBIGUOUS_APP_LAUNCH, "Ambiguous application launch"},
+	{B_BAD_SCRIPT_SYNTAX, "Bad script syntax"},
+	{B_LAUNCH_FAILED_NO_RESOLVE_LINK, "Launch failed: the link could not be resolved"},
+	{B_LAUNCH_FAILED_EXECUTABLE, "Launch failed: not an executable"},
+	{B_LAUNCH_FAILED_APP_NOT_FOUND, "Launch failed: application not found"},
+	{B_LAUNCH_FAILED_APP_IN_TRASH, "Launch failed: the application is in the Trash"},
+	{B_LAUNCH_FAILED_NO_PREFERRED_APP, "Launch failed: no preferred application"},
+	{B_LAUNCH_FAILED_FILES_APP_NOT_FOUND, "Launch failed: the file's application was not found"},
+	{B_BAD_MIME_SNIFFER_RULE, "Bad MIME sniffer rule"},
+	{B_SHUTDOWN_CANCELLED, "Shutdown cancelled"},
+	{B_SHUTTING_DOWN, "System is shutting down"},
+	{B_FILE_NOT_FOUND, "File not found"},
+	{B_PARTITION_TOO_SMALL, "Partition too small"},
+	{B_NO_PRINT_SERVER, "No print server"},
+	{B_DEV_INVALID_IOCTL, "Invalid device control call"},
+	{B_DEV_NO_MEMORY, "Device out of memory"},
+	{B_DEV_BAD_DRIVE_NUM, "Bad drive number"},
+	{B_DEV_NO_MEDIA, "No media present"},
+	{B_DEV_UNREADABLE, "Media unreadable"},
+	{B_DEV_FORMAT_ERROR, "Media format error"},
+	{B_DEV_TIMEOUT, "Device timed out"},
+	{B_DEV_RECALIBRATE_ERROR, "Device recalibration error"},
+	{B_DEV_SEEK_ERROR, "Device seek error"},
+	{B_DEV_ID_ERROR, "Device ID error"},
+	{B_DEV_READ_ERROR, "Device read error"},
+	{B_DEV_WRITE_ERROR, "Device write error"},
+	{B_DEV_NOT_READY, "Device not ready"},
+	{B_DEV_MEDIA_CHANGED, "Media changed"},
+	{B_DEV_MEDIA_CHANGE_REQUESTED, "Media change requested"},
+	{B_DEV_RESOURCE_CONFLICT, "Device resource conflict"},
+	{B_DEV_CONFIGURATION_ERROR, "Device configuration error"},
+	{B_DEV_DISABLED_BY_USER, "Device disabled by the user"},
+	{B_DEV_DOOR_OPEN, "Device door open"},
+	{B_RESULT_NOT_REPRESENTABLE, "Result not representable"},
 };
 
 } // namespace
 
-extern "C" const char* strerror_be(int error)
+namespace {
+
+const char*
+api_text(int error)
 {
 	for (const ErrorText& entry : kErrorTexts) {
 		if (entry.code == error)
 			return entry.text;
 	}
+	return NULL;
+}
+
+// The C library's own text, without calling strerror(), which this library replaces.
+const char*
+system_text(int error)
+{
+	static thread_local char buffer[128];
+	return strerror_r(error, buffer, sizeof(buffer));
+}
+
+} // namespace
+
+extern "C" const char* strerror_be(int error)
+{
+	const char* text = api_text(error);
+	if (text != NULL)
+		return text;
 	if (error > 0)
-		return strerror(error);
+		return system_text(error);
 	return "Unknown error";
+}
+
+// Be API programs print status codes with strerror(); the API's codes are negative, where
+// errno values never are, so those get the API's texts and all others the C library's.
+extern "C" char*
+strerror(int error) __THROW
+{
+	const char* text = error < 0 ? api_text(error) : NULL;
+	return const_cast<char*>(text != NULL ? text : system_text(error));
 }

@@ -94,7 +94,7 @@ ssize_t Port::NextSize(bigtime_t deadline)
 ssize_t Port::Count()
 {
 	std::lock_guard<std::mutex> guard(fLock);
-	return fDeleted ? B_BAD_PORT_ID : (ssize_t)fQueue.size();
+	return fDeleted ? (ssize_t)B_BAD_PORT_ID : (ssize_t)fQueue.size();
 }
 
 status_t Port::Close()

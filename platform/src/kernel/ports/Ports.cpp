@@ -114,7 +114,7 @@ ssize_t port_buffer_size_etc(port_id port, uint32 flags, bigtime_t timeout)
 ssize_t port_count(port_id port)
 {
 	PortRef found = Lookup(port);
-	return found ? found->Count() : B_BAD_PORT_ID;
+	return found ? found->Count() : (int32)B_BAD_PORT_ID;
 }
 
 status_t close_port(port_id port)
