@@ -3,8 +3,11 @@
 #include "server/KeyCodes.h"
 #include "server/SdlKeyboard.h"
 
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
 #include <time.h>
 
 namespace BPrivate {
@@ -28,6 +31,41 @@ be_button(uint8 button)
 		case SDL_BUTTON_MIDDLE: return kTertiaryButton;
 	}
 	return 0;
+}
+
+typedef int (*XErrorHandlerFunction)(Display*, XErrorEvent*);
+XErrorHandlerFunction sPreviousXErrorHandler = nullptr;
+
+// SDL wakes its waiting event loop by sending an event to one of our windows from a second
+// connection; when that window is destroyed at the same moment, the server answers BadWindow,
+// and Xlib's default answer to any error is to end the process. An event for a window that is
+// gone has nowhere to go anyway: drop that error, hand every other one on.
+int
+forgiving_x_error_handler(Display* display, XErrorEvent* error)
+{
+	if (error->error_code == BadWindow && error->request_code == X_SendEvent)
+		return 0;
+	return sPreviousXErrorHandler ? sPreviousXErrorHandler(display, error) : 0;
+}
+
+void
+install_x_error_handler()
+{
+	const char* driver = SDL_GetCurrentVideoDriver();
+	if (driver == nullptr || strcmp(driver, "x11") != 0)
+		return;
+	// SDL has loaded Xlib itself; we only look it up, never load or link it.
+	void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+	if (xlib == nullptr)
+		return;
+	typedef XErrorHandlerFunction (*SetHandlerFunction)(XErrorHandlerFunction);
+	auto setHandler = (SetHandlerFunction)dlsym(xlib, "XSetErrorHandler");
+	if (setHandler != nullptr) {
+		XErrorHandlerFunction previous = setHandler(forgiving_x_error_handler);
+		if (previous != forgiving_x_error_handler)
+			sPreviousXErrorHandler = previous;
+	}
+	dlclose(xlib);
 }
 
 } // namespace
@@ -59,6 +97,7 @@ SdlBackend::Init()
 		fprintf(stderr, "display: cannot open the display: %s\n", SDL_GetError());
 		return B_ERROR;
 	}
+	install_x_error_handler();
 	fWakeEvent = SDL_RegisterEvents(1);
 	SDL_StartTextInput();
 	fInitialized = true;
@@ -92,6 +131,8 @@ SdlBackend::Wake()
 	SDL_Event event;
 	memset(&event, 0, sizeof(event));
 	event.type = fWakeEvent;
+	// SDL may send the wake-up to a window of ours; DestroyWindow waits until it has gone.
+	std::lock_guard<std::mutex> lock(fWakeLock);
 	SDL_PushEvent(&event);
 }
 
@@ -302,6 +343,8 @@ SdlBackend::DestroyWindow(int32 id)
 	if (fMouseWindow == id)
 		fMouseWindow = -1;
 	fKeyboard.Forget(id);
+	// Not while a wake-up may be on its way to this very window (see Wake).
+	std::lock_guard<std::mutex> lock(fWakeLock);
 	SDL_DestroyWindow(window);
 }
 

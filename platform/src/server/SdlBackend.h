@@ -9,6 +9,7 @@
 #include <SDL2/SDL.h>
 
 #include <map>
+#include <mutex>
 #include <set>
 
 namespace BPrivate {
@@ -52,6 +53,7 @@ private:
 
 	bool fInitialized = false;
 	uint32 fWakeEvent = 0;
+	std::mutex fWakeLock;
 	std::map<int32, SDL_Window*> fWindows;
 	std::map<uint32, int32> fIds; // SDL window id to ours
 	std::set<int32> fPopups;
