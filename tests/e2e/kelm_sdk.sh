@@ -78,6 +78,15 @@ status=$?
 [ "$status" = 1 ] || fail "kelm with a missing file exited $status"
 grep -qx "kelm: no such file.cpp: No such file or directory" "$out/missing.err" ||
 	fail "kelm with a missing file said: $(cat "$out/missing.err")"
+# No Kelm runs and none could show: said at once, with a failing status.
+mkdir -p "$work/run" && chmod 700 "$work/run"
+printf 'int x;\n' >"$work/shown.cpp"
+env -u DISPLAY -u WAYLAND_DISPLAY -u KELM_BACKEND XDG_RUNTIME_DIR="$work/run" \
+	"$root/bin/kelm" "$work/shown.cpp" >"$out/nodisplay.out" 2>"$out/nodisplay.err"
+status=$?
+[ "$status" = 1 ] || fail "kelm without a display exited $status"
+grep -qx "kelm: no display: set DISPLAY, or run under xvfb-run" "$out/nodisplay.err" ||
+	fail "kelm without a display said: $(cat "$out/nodisplay.err")"
 "$root/bin/kelm" --frobnicate 2>"$out/option.err"
 [ $? = 2 ] && grep -q "unknown option '--frobnicate'" "$out/option.err" || fail "kelm with a wrong option"
 

@@ -18,10 +18,12 @@
 #include <vector>
 
 #include "app/RefPath.h"
+#include "server/DisplayServer.h"
 
 namespace {
 
 const char* const kProgram = "kelm";
+const char* const kKelmSignature = "application/x-vnd.Merrow58-Kelm";
 
 void Help()
 {
@@ -102,6 +104,11 @@ int main(int argc, char** argv)
 	if (!KelmBeside(&program)) {
 		fprintf(stderr, "%s: cannot find Kelm beside this command (%s)\n", kProgram,
 		        program.empty() ? "no path" : program.c_str());
+		return 1;
+	}
+	// A Kelm started here without a display would only say so and end, unseen by our status.
+	if (!be_roster->IsRunning(kKelmSignature) && !BPrivate::DisplayServer::CanStart()) {
+		fprintf(stderr, "%s: no display: set DISPLAY, or run under xvfb-run\n", kProgram);
 		return 1;
 	}
 	entry_ref app;
