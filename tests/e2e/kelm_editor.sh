@@ -201,6 +201,27 @@ wait_gone "$second" || fail "Save did not close the window"
 	fail "Save wrote '$(cat "$work/docs/Untitled - 1")'"
 kill -0 "$app" 2>/dev/null || fail "Kelm ended with a window still open"
 
+# The primary selection both ways with another X program: what is selected in Kelm is what
+# xsel reads, and what xsel holds the middle button pastes where it is pressed.
+# primary_is TEXT: waits until the primary selection holds TEXT.
+primary_is() {
+	for _ in $(seq 1 50); do
+		[ "$(xsel -o -p 2>/dev/null)" = "$1" ] && return 0
+		sleep 0.1
+	done
+	return 1
+}
+click_in "$first" 300 200
+xdotool key ctrl+a
+primary_is 'int x;' || fail "Select All left '$(xsel -o -p)' as the primary selection"
+printf ' // from xsel' | xsel -i -p
+primary_is ' // from xsel' || fail "xsel could not take the primary selection"
+eval "$(xdotool getwindowgeometry --shell "$first")"
+xdotool mousemove $((X + 300)) $((Y + 200)) click 2
+xdotool key ctrl+a
+primary_is 'int x; // from xsel' ||
+	fail "the middle button did not paste the primary selection: '$(xsel -o -p)'"
+
 # "Don't save", the leftmost button: the window closes, the file stays, Kelm ends.
 click_in "$first" 300 200
 xdotool type --delay 30 'a'

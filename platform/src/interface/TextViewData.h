@@ -171,6 +171,8 @@ struct BTextView::Data
 	void DeleteRange(int32 from, int32 to, bool typing, undo_state kind);
 	void ApplyEdits(const std::vector<BPrivate::TextEdit>& edits);
 	void MoveCaret(int32 offset, bool extend);
+	// A selection made by the user becomes the display's primary selection.
+	void OfferPrimary();
 	void AutoScroll(BPoint where);
 };
 

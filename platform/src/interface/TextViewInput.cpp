@@ -7,6 +7,7 @@
 #include <Window.h>
 
 #include "interface/TextViewData.h"
+#include "server/DisplayServer.h"
 
 #include <algorithm>
 #include <math.h>
@@ -59,6 +60,34 @@ void BTextView::Data::MoveCaret(int32 offset, bool extend)
 		view->Select(offset, offset);
 	}
 	view->ScrollToOffset(offset);
+	if (extend)
+		OfferPrimary();
+}
+
+void BTextView::Data::OfferPrimary()
+{
+	if (selStart >= selEnd || view->Window() == NULL || !DisplayServer::CanStart())
+		return;
+	if (DisplayServer* display = DisplayServer::Get()) {
+		std::string scratch;
+		const char* bytes = engine.Buffer().Span(selStart, selEnd - selStart, scratch);
+		display->SetPrimarySelectionText(std::string(bytes, selEnd - selStart));
+	}
+}
+
+// The middle button pastes the primary selection where it is pressed.
+static void paste_primary(BTextView* view, BTextView::Data& d, BPoint where)
+{
+	if (!d.editable || !DisplayServer::CanStart())
+		return;
+	DisplayServer* display = DisplayServer::Get();
+	std::string text;
+	if (display == NULL || !display->GetPrimarySelectionText(text) || text.empty())
+		return;
+	int32 offset = view->OffsetAt(where);
+	view->Select(offset, offset);
+	d.ReplaceSelection(text.data(), (int32)text.size(), false, B_UNDO_PASTE);
+	view->ScrollToSelection();
 }
 
 // Scrolls towards the pointer while it is held above or below (or beside) the view.
@@ -261,13 +290,19 @@ void BTextView::MouseDown(BPoint where)
 	MakeFocus(true);
 	int32 clicks = 1;
 	uint32 modifiers = 0;
+	int32 buttons = B_PRIMARY_MOUSE_BUTTON;
 	if (Window() != NULL) {
 		if (BMessage* message = Window()->CurrentMessage()) {
 			message->FindInt32("clicks", &clicks);
+			message->FindInt32("buttons", &buttons);
 			int32 value = 0;
 			if (message->FindInt32("modifiers", &value) == B_OK)
 				modifiers = (uint32)value;
 		}
+	}
+	if (buttons == B_TERTIARY_MOUSE_BUTTON) {
+		paste_primary(this, d, where);
+		return;
 	}
 	if (!d.selectable)
 		return;
@@ -346,6 +381,7 @@ void BTextView::MouseUp(BPoint where)
 	d.tracking = false;
 	if (Window() != NULL && d.savedPulseRate > 0)
 		Window()->SetPulseRate(d.savedPulseRate);
+	d.OfferPrimary();
 }
 
 // #pragma mark - hooks
@@ -427,6 +463,7 @@ void BTextView::MessageReceived(BMessage* message)
 			return;
 		case B_SELECT_ALL:
 			SelectAll();
+			d.OfferPrimary();
 			return;
 		case B_UNDO:
 			Undo(be_clipboard);

@@ -101,6 +101,9 @@ public:
 
 	virtual bool GetClipboardText(std::string& text) = 0;
 	virtual void SetClipboardText(const std::string& text) = 0;
+	// The X primary selection: the text last selected, pasted by the middle button.
+	virtual bool GetPrimarySelectionText(std::string& text) = 0;
+	virtual void SetPrimarySelectionText(const std::string& text) = 0;
 
 	// `shape` is a system cursor code (see CursorShape) or, with `data`, a 16x16 one-bit
 	// cursor in the Be format (68 bytes).

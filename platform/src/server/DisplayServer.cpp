@@ -652,6 +652,20 @@ DisplayServer::SetClipboardText(const std::string& text)
 	_Post([this, text] { fBackend->SetClipboardText(text); });
 }
 
+bool
+DisplayServer::GetPrimarySelectionText(std::string& text)
+{
+	bool ok = false;
+	_Call([&] { ok = fBackend->GetPrimarySelectionText(text); });
+	return ok;
+}
+
+void
+DisplayServer::SetPrimarySelectionText(const std::string& text)
+{
+	_Post([this, text] { fBackend->SetPrimarySelectionText(text); });
+}
+
 void
 DisplayServer::SetCursor(int32 shape, const uint8* data)
 {

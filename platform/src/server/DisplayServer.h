@@ -66,6 +66,8 @@ public:
 
 	bool GetClipboardText(std::string& text);
 	void SetClipboardText(const std::string& text);
+	bool GetPrimarySelectionText(std::string& text);
+	void SetPrimarySelectionText(const std::string& text);
 	void SetCursor(int32 shape, const uint8* data);
 	void GetScreenSize(int32& width, int32& height);
 	int32 CursorShape();

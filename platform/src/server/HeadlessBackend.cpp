@@ -283,6 +283,19 @@ HeadlessBackend::SetClipboardText(const std::string& text)
 	fClipboard = text;
 }
 
+bool
+HeadlessBackend::GetPrimarySelectionText(std::string& text)
+{
+	text = fPrimary;
+	return true;
+}
+
+void
+HeadlessBackend::SetPrimarySelectionText(const std::string& text)
+{
+	fPrimary = text;
+}
+
 void
 HeadlessBackend::SetCursor(int32 shape, const uint8*)
 {

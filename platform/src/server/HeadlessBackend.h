@@ -41,6 +41,8 @@ public:
 
 	bool GetClipboardText(std::string& text) override;
 	void SetClipboardText(const std::string& text) override;
+	bool GetPrimarySelectionText(std::string& text) override;
+	void SetPrimarySelectionText(const std::string& text) override;
 	void SetCursor(int32 shape, const uint8* data) override;
 	void GetScreenSize(int32& width, int32& height) override;
 
@@ -72,6 +74,7 @@ private:
 	std::vector<ServerEvent> fPending; // produced by calls, delivered by WaitEvents
 	int32 fActive = -1;
 	std::string fClipboard;
+	std::string fPrimary;
 	int32 fCursor = kCursorDefault;
 };
 

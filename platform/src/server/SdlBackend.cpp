@@ -501,6 +501,27 @@ SdlBackend::SetClipboardText(const std::string& text)
 	SDL_SetClipboardText(text.c_str());
 }
 
+bool
+SdlBackend::GetPrimarySelectionText(std::string& text)
+{
+	if (!SDL_HasPrimarySelectionText()) {
+		text.clear();
+		return true;
+	}
+	char* value = SDL_GetPrimarySelectionText();
+	if (value == nullptr)
+		return false;
+	text = value;
+	SDL_free(value);
+	return true;
+}
+
+void
+SdlBackend::SetPrimarySelectionText(const std::string& text)
+{
+	SDL_SetPrimarySelectionText(text.c_str());
+}
+
 void
 SdlBackend::SetCursor(int32 shape, const uint8* data)
 {

@@ -43,6 +43,8 @@ public:
 
 	bool GetClipboardText(std::string& text) override;
 	void SetClipboardText(const std::string& text) override;
+	bool GetPrimarySelectionText(std::string& text) override;
+	void SetPrimarySelectionText(const std::string& text) override;
 	void SetCursor(int32 shape, const uint8* data) override;
 	void GetScreenSize(int32& width, int32& height) override;
 

@@ -2,9 +2,11 @@
 // Shift extends, clicks select characters, words and lines, dragging selects and scrolls.
 #include "TextViewTest.h"
 
+#include <Clipboard.h>
 #include <InterfaceDefs.h>
 
 #include "interface/WindowPrivate.h"
+#include "server/DisplayServer.h"
 #include "support/WaitFor.h"
 
 using namespace BPrivate;
@@ -154,6 +156,64 @@ TEST_F(InputTest, DraggingSelectsAndScrolls)
 	Selection(&start, &end);
 	EXPECT_EQ(start, 2);
 	EXPECT_GT(end, 7 * 20);
+}
+
+TEST_F(InputTest, SelectionsBecomeThePrimarySelectionThatTheMiddleButtonPastes)
+{
+	DisplayServer* display = DisplayServer::Get();
+	ASSERT_NE(display, nullptr);
+	auto primary = [&] {
+		std::string text;
+		EXPECT_TRUE(display->GetPrimarySelectionText(text));
+		return text;
+	};
+	Lock();
+	view->SetDoesUndo(true);
+	Unlock();
+	SetText(kText);
+	display->SetPrimarySelectionText("before");
+
+	// A drag, Shift with the arrows, a double click: what they select is the primary.
+	inject_mouse_down(window, WindowPoint(0, 0), B_PRIMARY_MOUSE_BUTTON, 1);
+	inject_mouse_moved(window, WindowPoint(3, 0), B_PRIMARY_MOUSE_BUTTON);
+	inject_mouse_up(window, WindowPoint(3, 0));
+	Idle();
+	EXPECT_EQ(primary(), "one");
+	const char right[] = {B_RIGHT_ARROW, 0};
+	Key(right, 0, B_SHIFT_KEY);
+	Key(right, 0, B_SHIFT_KEY);
+	EXPECT_EQ(primary(), "one t");
+	inject_mouse_down(window, WindowPoint(5), B_PRIMARY_MOUSE_BUTTON, 1);
+	inject_mouse_up(window, WindowPoint(5));
+	inject_mouse_down(window, WindowPoint(5), B_PRIMARY_MOUSE_BUTTON, 2);
+	inject_mouse_up(window, WindowPoint(5));
+	Idle();
+	EXPECT_EQ(primary(), "two_2");
+
+	// A plain click selects nothing and leaves the primary alone; the middle button pastes
+	// it where it is pressed, as one undoable paste.
+	inject_mouse_down(window, WindowPoint(0), B_PRIMARY_MOUSE_BUTTON, 1);
+	inject_mouse_up(window, WindowPoint(0));
+	Idle();
+	EXPECT_EQ(primary(), "two_2");
+	BPoint second = WindowPoint(15);
+	inject_mouse_down(window, second, B_TERTIARY_MOUSE_BUTTON, 1);
+	inject_mouse_up(window, second);
+	Idle();
+	EXPECT_EQ(Text(), "one two_2 th\xC3\xA9\ntwo_2second line here\n\nlast");
+	Lock();
+	view->Undo(be_clipboard);
+	Unlock();
+	EXPECT_EQ(Text(), kText);
+
+	// A read-only view pastes nothing.
+	Lock();
+	view->MakeEditable(false);
+	Unlock();
+	inject_mouse_down(window, second, B_TERTIARY_MOUSE_BUTTON, 1);
+	inject_mouse_up(window, second);
+	Idle();
+	EXPECT_EQ(Text(), kText);
 }
 
 TEST_F(InputTest, WheelScrollsWithinTheText)
