@@ -106,6 +106,15 @@ sleep 1.2
 eval "$(xdotool getwindowgeometry --shell "$source")"
 import -window root "$out/screen.png"
 convert "$out/screen.png" -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$out/kelm_editor_source.png"
+# C++ source is coloured: keywords blue, the comment green.
+count_blue=$(convert "$out/kelm_editor_source.png" -depth 8 txt:- |
+	sed -nE 's/^[^(]*\(([0-9]+),([0-9]+),([0-9]+).*/\1 \2 \3/p' |
+	awk '$3 > 150 && $1 < 80 && $2 < 80 { n++ } END { print n + 0 }')
+count_green=$(convert "$out/kelm_editor_source.png" -depth 8 txt:- |
+	sed -nE 's/^[^(]*\(([0-9]+),([0-9]+),([0-9]+).*/\1 \2 \3/p' |
+	awk '$2 > 80 && $1 < 60 && $3 < 60 { n++ } END { print n + 0 }')
+[ "$count_blue" -gt 20 ] || fail "no keyword colour in the source window ($count_blue pixels)"
+[ "$count_green" -gt 20 ] || fail "no comment colour in the source window ($count_green pixels)"
 "$xclose" "$source"
 wait_gone "$source" || fail "the unchanged window did not close"
 xdotool search --onlyvisible --name '^SaveAlert$' >/dev/null 2>&1 && fail "an unchanged window asked"

@@ -482,3 +482,53 @@ TEST_F(EditorPrintTest, APrinterThatRefusesTheJobGetsNoPages)
 	EXPECT_NE(trace.find("not OK\n"), std::string::npos) << trace;
 	ExpectNoMorePdfs(0);
 }
+
+// A coloured source prints as it draws: its colours come out on paper, a plain text's do not.
+TEST_F(EditorPrintTest, ColouredSourcePrintsInItsColours)
+{
+	const char* source = "// Opens a window.\n"
+	                     "#include <Window.h>\n"
+	                     "int main()\n"
+	                     "{\n"
+	                     "\tBWindow* window = new BWindow(BRect(0, 0, 99, 99), \"Hi\", "
+	                     "B_TITLED_WINDOW, 0);\n"
+	                     "\treturn B_OK;\n"
+	                     "}\n";
+	struct Case
+	{
+		const char* name;
+		bool colored;
+	};
+	const Case cases[] = {{"colored.cpp", true}, {"plain.txt", false}};
+	size_t made = 0;
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		KelmWindow* window = Open(c.name, source);
+		Run(window, FILE_PRINT, {{"Page Setup", "ok", Paper("A4", "Portrait")}, {"Print", "ok", nullptr}});
+		std::string pdf = fCups.WaitForPdf(++made);
+		ASSERT_FALSE(pdf.empty()) << "no PDF; see " << fCups.ErrorLog();
+		std::string png = std::string(KELM_BUILD_DIR) + "/editor-print-" + c.name;
+		std::string output;
+		ASSERT_EQ(run_tool({"pdftoppm", "-r", "144", "-f", "1", "-l", "1", "-png", "-singlefile",
+		                    pdf, png},
+		                   &output),
+		          0)
+		    << output;
+		BBitmap* bitmap = BTranslationUtils::GetBitmap((png + ".png").c_str());
+		ASSERT_NE(bitmap, nullptr);
+		// Ink that is clearly blue (keywords), clearly green (the comment), or grey.
+		int32 blue = 0, green = 0;
+		BRect bounds = bitmap->Bounds();
+		for (int32 y = 0; y <= (int32)bounds.bottom; y++) {
+			const uint8* row = (const uint8*)bitmap->Bits() + y * bitmap->BytesPerRow();
+			for (int32 x = 0; x <= (int32)bounds.right; x++) {
+				int b = row[x * 4], g = row[x * 4 + 1], r = row[x * 4 + 2];
+				blue += b > 150 && r < 80 && g < 80;
+				green += g > 80 && r < 60 && b < 60;
+			}
+		}
+		delete bitmap;
+		EXPECT_EQ(blue > 0, c.colored) << blue;
+		EXPECT_EQ(green > 0, c.colored) << green;
+	}
+}
