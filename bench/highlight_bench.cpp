@@ -289,3 +289,32 @@ BENCHMARK(BM_CommentAtTheTop_C50MB)
     ->Iterations(20);
 
 } // namespace
+
+namespace {
+
+// Replace All over the whole text, with its first screen shown, to the frame after it.
+void BM_ReplaceAll_C50MB(benchmark::State& state)
+{
+	Editor editor(state.range(0) == 1);
+	std::vector<double> times;
+	for (auto _ : state) {
+		state.PauseTiming();
+		editor.window->Lock();
+		editor.view->ScrollTo(0, 0);
+		editor.window->Unlock();
+		editor.Load();
+		state.ResumeTiming();
+		double ms = editor.TimedMs([&] { editor.view->ReplaceAll("value_", "v_"); });
+		times.push_back(ms);
+		state.SetIterationTime(ms / 1000);
+	}
+	state.counters["median_ms"] = median(times);
+}
+BENCHMARK(BM_ReplaceAll_C50MB)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+} // namespace

@@ -228,9 +228,8 @@ void KelmTextView::UpdateColorizer()
 	bool on = fHighlighting && fSourceName;
 	if (on == IsColored())
 		return;
-	// Not kept in step while off: start afresh.
-	if (on)
-		fHighlighter->Reset();
+	// Not kept in step while off: start afresh each time.
+	fHighlighter->Reset();
 	SetColorizer(on ? fHighlighter : NULL);
 }
 

@@ -74,6 +74,9 @@ uint32 SyntaxHighlighter::LexParagraph(int32 paragraph, uint32 state,
 	int32 end = paragraph + 1 < fView->CountParagraphs() ? fView->ParagraphStart(paragraph + 1) - 1
 	                                                       : fView->TextLength();
 	int32 length = std::max(end - start, (int32)0);
+	// A line this long is taken to end as it starts, so that no call lexes without bound.
+	if (length > kLongestLexedLine)
+		return state;
 	fLine.resize((size_t)length + 1);
 	fView->GetText(start, length, fLine.data());
 	fLexed += length + 1;

@@ -27,6 +27,7 @@ public:
 	static const bigtime_t kStepInterval = 2000;
 	// Longer lines are drawn plain (they are still lexed for the lines after them).
 	static const int32 kLongestColoredLine = 64 * 1024;
+	static const int32 kLongestLexedLine = 1024 * 1024;
 
 	explicit SyntaxHighlighter(BTextView* view);
 	virtual ~SyntaxHighlighter();
