@@ -1196,3 +1196,59 @@ TEST_F(HighlightingTest, PictureOfABeApiSourceColoured)
 }
 
 } // namespace
+
+namespace {
+
+// A comment opened at the top of a long file: the screen far below, shown at once with the
+// colours known so far, takes the comment's colour once the follow-up steps have lexed down
+// to it; closing the comment brings the old colours back.
+TEST_F(HighlightingTest, FarScreenFollowsACommentOpenedAtTheTop)
+{
+	std::string text;
+	for (int i = 0; i < 150000; i++)
+		text += "int value = compute(42); // note\n";
+	Write(Path("long.c"), text);
+	CountingWindow* window = Open(Path("long.c"));
+	const rgb_color keyword = SyntaxHighlighter::ColorOf(CPP_KEYWORD);
+	ASSERT_GT(PixelsOf(window, keyword), 0);
+
+	auto jump = [&](int32 offset) {
+		ASSERT_TRUE(window->Lock());
+		window->TextViewOf()->Select(offset, offset);
+		window->TextViewOf()->ScrollToSelection();
+		window->Unlock();
+		// Drawn, and so the lexing it needs under way.
+		Idle(window);
+	};
+	auto settled = [&] {
+		EXPECT_TRUE(window->Lock());
+		bool pending = window->TextViewOf()->Highlighter()->Pending();
+		window->Unlock();
+		return !pending;
+	};
+	ASSERT_TRUE(window->Lock());
+	window->TextViewOf()->Insert(0, "/*", 2);
+	int32 end = window->TextViewOf()->TextLength();
+	window->Unlock();
+	Idle(window);
+	EXPECT_EQ(PixelsOf(window, keyword), 0) << "the first screen is comment at once";
+
+	jump(end);
+	ASSERT_TRUE(WaitFor(settled, 1000));
+	Idle(window);
+	EXPECT_EQ(PixelsOf(window, keyword), 0) << "the last screen is comment too";
+	EXPECT_GT(PixelsOf(window, SyntaxHighlighter::ColorOf(CPP_COMMENT)), 0);
+
+	jump(0);
+	ASSERT_TRUE(window->Lock());
+	window->TextViewOf()->Delete(0, 2);
+	window->Unlock();
+	Idle(window);
+	EXPECT_GT(PixelsOf(window, keyword), 0);
+	jump(end - 2);
+	ASSERT_TRUE(WaitFor(settled, 1000));
+	Idle(window);
+	EXPECT_GT(PixelsOf(window, keyword), 0) << "the last screen has its old colours again";
+}
+
+} // namespace

@@ -196,6 +196,19 @@ TEST_F(HighlighterTest, FarLinesAreLexedInBoundedSteps)
 	EXPECT_EQ(Colors(far), FreshColors(fView->Text())[far]);
 }
 
+TEST_F(HighlighterTest, ALineTooLongToLexInOneCallIsPassedOver)
+{
+	std::string text(3 * 1024 * 1024, 'x');
+	text += "\nint a;\n";
+	fView->SetText(text.c_str(), (int32)text.size());
+	int64 lexed = fHighlighter->LexedBytes();
+	Spans after = Colors(1);
+	EXPECT_LT(fHighlighter->LexedBytes() - lexed, 1024);
+	EXPECT_EQ(after, FreshColors(text)[1]);
+	int32 count = 0;
+	EXPECT_EQ(fHighlighter->ColorParagraph(0, 0, 3 * 1024 * 1024, &count), nullptr);
+}
+
 TEST_F(HighlighterTest, TypingLexesTheTypedLine)
 {
 	std::string text = MakeSource(20000, true);
