@@ -80,10 +80,12 @@ bool is_word(char c)
 struct Out
 {
 	std::vector<CppToken>* tokens;
+	int32 length;
 
 	void Add(int32 offset, cpp_token_kind kind)
 	{
-		if (tokens == NULL)
+		// Nothing of a kind starts at the line's end.
+		if (tokens == NULL || offset >= length)
 			return;
 		if (!tokens->empty()) {
 			CppToken& last = tokens->back();
@@ -133,7 +135,7 @@ uint32 CppLexer::DelimiterIndex(const char* delimiter, int32 length)
 uint32 CppLexer::LexLine(const char* line, int32 length, uint32 state,
                          std::vector<CppToken>* tokens)
 {
-	Out out{tokens};
+	Out out{tokens, length};
 	// A backslash ending the line splices the next one on (a CR before the LF aside).
 	int32 end = length;
 	if (end > 0 && line[end - 1] == '\r')
