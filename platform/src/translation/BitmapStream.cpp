@@ -44,6 +44,20 @@ get_float(const unsigned char* at)
 	return value;
 }
 
+// The colour spaces bitmaps hold, checked before the header's number becomes a color_space.
+bool
+known_space(uint32 value)
+{
+	static const color_space kSpaces[] = {B_RGB32, B_RGBA32, B_RGB32_BIG, B_RGBA32_BIG, B_RGB24,
+		B_RGB24_BIG, B_RGB16, B_RGB16_BIG, B_RGB15, B_RGB15_BIG, B_RGBA15, B_RGBA15_BIG, B_CMAP8,
+		B_GRAY8, B_GRAY1};
+	for (color_space space : kSpaces) {
+		if ((uint32)space == value)
+			return true;
+	}
+	return false;
+}
+
 bool
 whole(float value)
 {
@@ -134,9 +148,10 @@ BBitmapStream::WriteAt(off_t position, const void* buffer, size_t size)
 			BRect bounds(get_float(fHeader + 4), get_float(fHeader + 8),
 				get_float(fHeader + 12), get_float(fHeader + 16));
 			uint32 rowBytes = get32(fHeader + 20);
-			color_space colors = (color_space)get32(fHeader + 24);
+			uint32 space = get32(fHeader + 24);
 			uint32 dataSize = get32(fHeader + 28);
-			if (get32(fHeader) != B_TRANSLATOR_BITMAP || !whole(bounds.left) || !whole(bounds.top)
+			if (get32(fHeader) != B_TRANSLATOR_BITMAP || !known_space(space)
+				|| !whole(bounds.left) || !whole(bounds.top)
 				|| !whole(bounds.right) || !whole(bounds.bottom) || bounds.right < bounds.left
 				|| bounds.bottom < bounds.top) {
 				fHeaderBytes = 0;
@@ -149,6 +164,7 @@ BBitmapStream::WriteAt(off_t position, const void* buffer, size_t size)
 				fHeaderBytes = 0;
 				return B_BAD_DATA;
 			}
+			color_space colors = (color_space)space;
 			int32 needed = BBitmap::RowBytesFor(colors, (int32)width);
 			if (needed <= 0 || rowBytes < (uint32)needed || rowBytes > (uint32)needed + 64
 				|| (uint64)rowBytes * (uint64)height != dataSize) {

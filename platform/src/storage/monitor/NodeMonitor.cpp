@@ -208,7 +208,6 @@ Monitor::Watch(const node_ref* node, uint32 flags, const BMessenger& target)
 {
 	if (!target.IsValid())
 		return B_BAD_VALUE;
-	std::vector<Outgoing> none;
 	std::lock_guard<std::mutex> lock(fLock);
 	status_t status = _Start();
 	if (status != B_OK)
