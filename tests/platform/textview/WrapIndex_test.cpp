@@ -24,9 +24,21 @@ float FixedWidth(const char* bytes, int32 length, int32)
 	return width;
 }
 
-void Configure(WrapIndex& wrap, float width, float tab = 40)
+// Uneven widths, so that breaks inside a long word are not evenly spaced: 'i' 4, 'W' 16.
+float UnevenWidth(const char* bytes, int32 length, int32)
 {
-	wrap.SetWidthFunction(FixedWidth);
+	float width = 0;
+	for (int32 i = 0; i < length; i++) {
+		if (((uint8)bytes[i] & 0xc0) != 0x80)
+			width += bytes[i] == 'i' ? 4 : bytes[i] == 'W' ? 16 : 10;
+	}
+	return width;
+}
+
+void Configure(WrapIndex& wrap, float width, float tab = 40,
+               const WrapIndex::WidthFunction& function = FixedWidth)
+{
+	wrap.SetWidthFunction(function);
 	wrap.SetTabWidth(tab);
 	wrap.SetEstimatedAdvance(10);
 	wrap.SetWrapWidth(width);
@@ -193,6 +205,7 @@ TEST(WrapIndexTest, EditsMatchAFreshLayout)
 	    {"long words and tabs", "aaaaaaaaaaab\t", 70, 3000},
 	    // Words just wider than the line, split and joined again by edits.
 	    {"words just wider than the line", "aaaaab ", 60, 3000},
+	    {"a word many lines long", "abcdefgh", 60, 3000},
 	    {"lines", "abc \n", 60, 3000},
 	    // More wrapped lines than the break cache holds: edits meet evicted layouts.
 	    {"many wrapped lines", "abcd efgh\n\n", 40, 40000},
@@ -243,4 +256,108 @@ TEST(WrapIndexTest, EditsMatchAFreshLayout)
 			ASSERT_EQ(y, wrap.TextHeight());
 		}
 	}
+}
+
+// Edits at and around breaks inside words wider than the line, in lines short enough to lay
+// out whole and long enough to be laid out in pieces: the breaks equal a wrap from scratch.
+TEST(WrapIndexTest, EditsInLongWordsMatchAFreshLayout)
+{
+	struct Case
+	{
+		const char* name;
+		const char* prefix; // before the long word
+		int32 offset;       // of the edit, from the first break inside the long word
+		const char* inserted;
+		int32 removed;
+	};
+	const Case cases[] = {
+	    {"insert at a break", "", 0, "a", 0},
+	    {"insert just before a break", "", -1, "W", 0},
+	    {"insert just after a break", "", 1, "ii", 0},
+	    {"insert well after a break", "", 7, "W", 0},
+	    {"remove the character at a break", "", 0, "", 1},
+	    {"remove across a break", "", -2, "", 5},
+	    {"a blank at a break", "", 0, " ", 0},
+	    {"a blank just after a break", "", 2, " ", 0},
+	    {"a blank before the word's first break", "ab ", -3, " ", 0},
+	    {"join a short word to the long one", "ab ", -2 - 3, "", 1},
+	    {"a multi-byte character at a break", "", 0, "\xc3\xa9", 0},
+	};
+	for (int32 length : {2000, 100000}) {
+		for (const Case& c : cases) {
+			SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(length) + " bytes");
+			std::mt19937 random(3);
+			std::string text = c.prefix;
+			for (int32 i = 0; i < length; i++)
+				text += "abiW"[random() % 4];
+			text += " tail";
+			int32 prefix = strlen(c.prefix);
+			// Where the view shows: around the first break in the word, or far down.
+			for (int32 far : {0, length / 2}) {
+				TextEngine engine;
+				WrapIndex& wrap = engine.Wrap();
+				Configure(wrap, 100, 40, UnevenWidth);
+				ASSERT_EQ(B_OK, engine.SetText(text.data(), text.size()));
+				int32 visual = wrap.VisualLineAt(prefix + far) + 1;
+				int32 offset = wrap.VisualLineStart(visual) + c.offset;
+				wrap.LayOut(visual - 2, visual + 40);
+				if (c.removed > 0)
+					ASSERT_EQ(B_OK, engine.Remove(offset, offset + c.removed));
+				else
+					ASSERT_EQ(B_OK, engine.Insert(offset, c.inserted, strlen(c.inserted)));
+				WrapIndex fresh(engine.Buffer(), engine.Lines());
+				Configure(fresh, 100, 40, UnevenWidth);
+				fresh.LayOutAll();
+				// Only the screen is laid out in a long line; the rest is laid out on demand.
+				ASSERT_EQ(length < 100000, wrap.IsExact());
+				wrap.LayOutAll();
+				ASSERT_EQ(fresh.CountVisualLines(), wrap.CountVisualLines());
+				for (int32 v = 0; v < fresh.CountVisualLines(); v++)
+					ASSERT_EQ(fresh.VisualLineStart(v), wrap.VisualLineStart(v)) << "line " << v;
+			}
+		}
+	}
+}
+
+// A line of megabytes without a blank costs what is shown: opening it and typing in it
+// measure a few pieces of it, not the line (nor the line once per visual line).
+TEST(WrapIndexTest, LongLinesWithoutBlanksMeasureWhatIsShown)
+{
+	int64 measured = 0;
+	auto counting = [&measured](const char* bytes, int32 length, int32 offset) {
+		measured += length;
+		return FixedWidth(bytes, length, offset);
+	};
+	std::string text(4 * 1024 * 1024, 'x');
+	TextEngine engine;
+	WrapIndex& wrap = engine.Wrap();
+	Configure(wrap, 800, 40, counting);
+	ASSERT_EQ(B_OK, engine.SetText(text.data(), text.size()));
+	wrap.LayOut(0, 50);
+	EXPECT_LT(measured, 64 * 1024) << "open";
+	EXPECT_NEAR(text.size() / 80, wrap.CountVisualLines(), 2);
+
+	struct Step
+	{
+		const char* name;
+		int32 offset;
+	};
+	const Step steps[] = {{"type at the start", 0}, {"type in the middle", 2 * 1024 * 1024 + 40}};
+	for (const Step& step : steps) {
+		SCOPED_TRACE(step.name);
+		int32 visual = wrap.VisualLineAt(step.offset);
+		wrap.LayOut(visual - 20, visual + 20);
+		measured = 0;
+		for (int i = 0; i < 10; i++) {
+			ASSERT_EQ(B_OK, engine.Insert(step.offset + i, "y", 1));
+			wrap.LayOut(visual - 20, visual + 20);
+		}
+		EXPECT_LT(measured, 10 * 64 * 1024);
+		EXPECT_EQ(step.offset + 80 - step.offset % 80, wrap.VisualLineEnd(visual));
+	}
+	// The end, asked for, lays out the whole line once.
+	measured = 0;
+	EXPECT_EQ((engine.Length() - 1) / 80 * 80, wrap.VisualLineStart(wrap.CountVisualLines() - 1));
+	EXPECT_LT(measured, 3 * (int64)text.size());
+	EXPECT_TRUE(wrap.IsExact());
 }

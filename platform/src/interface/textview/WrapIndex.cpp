@@ -12,6 +12,11 @@ namespace BPrivate {
 static const size_t kCacheLimit = 1024;
 // New lines from one edit are laid out at once up to this many bytes, guessed beyond.
 static const int32 kEagerBytes = 64 * 1024;
+// Lines longer than this are laid out in pieces of at least kPieceBytes, as far as asked.
+static const int32 kLazyBytes = 16 * 1024;
+static const int32 kPieceBytes = 4 * 1024;
+// A word is measured in prefixes growing from this many bytes.
+static const int32 kFirstPrefix = 64;
 static const float kUnitsPerPixel = 64.0f;
 
 static int64 to_units(float pixels)
@@ -182,7 +187,8 @@ int32 WrapIndex::_CharLength(int32 offset, int32 end) const
 }
 
 // Where the visual line starting at start ends (the next one starts), or end when the rest
-// of the hard line fits.
+// of the hard line fits. A word is measured in growing prefixes: one that does not fit means
+// the word does not, so a word far wider than the line costs a line's worth, not its length.
 int32 WrapIndex::_NextBreak(int32 start, int32 end) const
 {
 	float x = 0;
@@ -203,10 +209,28 @@ int32 WrapIndex::_NextBreak(int32 start, int32 end) const
 			continue;
 		}
 		int32 q = p + 1;
-		while (q < end && !is_blank(fText.ByteAt(q)))
-			q++;
-		float width = _Measure(p, q - p);
-		if (x + width <= fWrapWidth) {
+		int32 prefix = kFirstPrefix;
+		bool fits;
+		float width;
+		for (;;) {
+			int32 limit = end - p > prefix ? p + prefix : end;
+			while (q < limit && !is_blank(fText.ByteAt(q)))
+				q++;
+			// Never measure half a UTF-8 sequence.
+			while (q < end && ((uint8)fText.ByteAt(q) & 0xc0) == 0x80)
+				q++;
+			width = _Measure(p, q - p);
+			if (x + width > fWrapWidth) {
+				fits = false;
+				break;
+			}
+			if (q >= end || is_blank(fText.ByteAt(q))) {
+				fits = true;
+				break;
+			}
+			prefix = prefix < (1 << 29) ? prefix * 2 : prefix;
+		}
+		if (fits) {
 			x += width;
 			p = q;
 			continue;
@@ -215,34 +239,57 @@ int32 WrapIndex::_NextBreak(int32 start, int32 end) const
 			return p;
 		// A word wider than the line: as many characters as fit, at least one.
 		int32 r = p;
-		while (r < q) {
-			int32 length = _CharLength(r, q);
+		while (r < end && !is_blank(fText.ByteAt(r))) {
+			int32 length = _CharLength(r, end);
 			float charWidth = _Measure(r, length);
 			if (r > p && x + charWidth > fWrapWidth)
-				break;
+				return r;
 			x += charWidth;
 			r += length;
 		}
-		if (r < q)
-			return r;
-		p = q;
+		p = r;
 	}
 	return end;
 }
 
-void WrapIndex::_Wrap(int32 lineStart, int32 from, int32 end, std::vector<int32>& breaks) const
+int32 WrapIndex::_Rest(int32 line, const std::vector<int32>& breaks) const
 {
-	int32 start = from;
-	for (;;) {
-		int32 next = _NextBreak(start, end);
-		if (next >= end)
-			break;
-		breaks.push_back(next - lineStart);
-		start = next;
-	}
+	int32 start;
+	int32 end;
+	_Content(line, &start, &end);
+	// At the density of the part laid out: close for the long even lines that get here.
+	double perLine = breaks.back() / (double)breaks.size();
+	double rest = ceil((end - start - breaks.back()) / perLine);
+	if (rest < 1)
+		return 1;
+	return rest > 1e9 ? 1000000000 : (int32)rest;
 }
 
-status_t WrapIndex::_LayOutLine(int32 line, int64 units)
+void WrapIndex::_Settle(int32 line, std::vector<int32>&& breaks, bool complete, int64 units)
+{
+	int32 count = (int32)breaks.size() + 1;
+	if (!complete)
+		count = (int32)breaks.size() + _Rest(line, breaks);
+	_SetCount(line, count, units);
+	_SetMeasured(line, complete);
+	if (breaks.empty())
+		_Drop(line, line);
+	else
+		_Store(line, std::move(breaks), complete);
+}
+
+bool WrapIndex::_Covers(int32 line, int32 index, int32 relative)
+{
+	if (!_Wraps())
+		return true;
+	CachedBreaks* cached = _Cached(line);
+	if (cached == nullptr)
+		return fMeasured[line] != 0 && fVisual.Length(line) == 1;
+	return cached->complete ||
+	       ((int32)cached->breaks.size() > index && cached->breaks.back() > relative);
+}
+
+status_t WrapIndex::_LayOut(int32 line, int32 index, int32 relative, int64 units)
 {
 	if (units < 0)
 		units = _UnitsPerVisualLine(line);
@@ -251,45 +298,92 @@ status_t WrapIndex::_LayOutLine(int32 line, int64 units)
 		_SetMeasured(line, true);
 		return B_OK;
 	}
-	int32 start;
+	int32 lineStart;
 	int32 end;
-	_Content(line, &start, &end);
+	_Content(line, &lineStart, &end);
 	std::vector<int32> breaks;
-	_Wrap(start, start, end, breaks);
-	_SetCount(line, (int32)breaks.size() + 1, units);
-	_SetMeasured(line, true);
-	if (breaks.empty())
-		_Drop(line, line);
-	else
-		_Store(line, std::move(breaks));
+	CachedBreaks* cached = _Cached(line);
+	if (cached != nullptr && !cached->complete)
+		breaks = std::move(cached->breaks);
+	bool lazy = end - lineStart > kLazyBytes;
+	int32 from = breaks.empty() ? 0 : breaks.back();
+	int32 start = from;
+	bool complete = false;
+	for (;;) {
+		int32 next = _NextBreak(lineStart + start, end);
+		if (next >= end) {
+			complete = true;
+			break;
+		}
+		start = next - lineStart;
+		breaks.push_back(start);
+		if (lazy && (int32)breaks.size() > index && start > relative && start - from >= kPieceBytes)
+			break;
+	}
+	_Settle(line, std::move(breaks), complete, units);
 	return B_OK;
 }
 
-// Re-wraps a laid-out line after an edit inside it, from the visual line before the edited
-// word until a break lands where an old one (moved by delta) was: from there on the old
-// breaks still hold, since a visual line's layout depends only on where it starts.
+status_t WrapIndex::_LayOutLine(int32 line, int64 units)
+{
+	return _LayOut(line, INT32_MAX, INT32_MAX, units);
+}
+
+// Re-wraps a laid-out line after an edit inside it, from a visual line whose start the edit
+// cannot move, until a break lands where an old one (moved by delta) was: from there on the
+// old breaks still hold, since a visual line's layout depends only on where it starts. A
+// long line whose breaks stay out of step is re-wrapped a piece past the edit, the rest left
+// to be laid out when asked.
 status_t WrapIndex::_Relayout(int32 line, int32 editOffset, int32 delta)
 {
-	CachedBreaks* cached = _Cached(line);
-	if (cached == nullptr)
-		return _LayOutLine(line);
-	const std::vector<int32>& old = cached->breaks;
 	int32 lineStart;
 	int32 end;
 	_Content(line, &lineStart, &end);
 	int32 edit = editOffset - lineStart;
-	int32 wordStart = edit;
-	while (wordStart > 0 && !is_blank(fText.ByteAt(lineStart + wordStart - 1)))
-		wordStart--;
-	int32 visual = (int32)(std::upper_bound(old.begin(), old.end(), wordStart) - old.begin());
-	int32 first = visual > 0 ? visual - 1 : 0;
-	std::vector<int32> breaks(old.begin(), old.begin() + first);
 	int32 editEnd = edit + (delta > 0 ? delta : 0);
-	int32 start = lineStart + (first > 0 ? old[first - 1] : 0);
+	CachedBreaks* cached = _Cached(line);
+	if (cached == nullptr)
+		return _LayOut(line, -1, editEnd);
+	std::vector<int32> old = std::move(cached->breaks);
+	bool oldComplete = cached->complete;
+	int64 units = _UnitsPerVisualLine(line);
+	if (!oldComplete && edit > old.back() + kPieceBytes) {
+		// Beyond what was laid out and what laying it out has read.
+		_Settle(line, std::move(old), false, units);
+		return B_OK;
+	}
+	auto visualStart = [&old](int32 visual) { return visual > 0 ? old[visual - 1] : 0; };
+	int32 visual = (int32)(std::upper_bound(old.begin(), old.end(), edit) - old.begin());
+	int32 first = 0;
+	if (visual > 0) {
+		int32 floor = visualStart(visual - 1);
+		int32 wordStart = edit;
+		while (wordStart > floor && !is_blank(fText.ByteAt(lineStart + wordStart - 1)))
+			wordStart--;
+		if (wordStart > floor) {
+			// The visual line before the edited word's may take it in.
+			int32 holding =
+			    (int32)(std::upper_bound(old.begin(), old.end(), wordStart) - old.begin());
+			first = std::max(holding - 1, 0);
+		} else if (edit > visualStart(visual) + 3) {
+			// Inside a word that is broken at the start of the edited visual line, with whole
+			// characters between: the word is still wider than a line, so that break and all
+			// before it stay.
+			first = visual - 1;
+		} else {
+			first = std::max(visual - 2, 0);
+		}
+	}
+	std::vector<int32> breaks(old.begin(), old.begin() + first);
+	bool lazy = end - lineStart > kLazyBytes;
+	bool complete = false;
+	int32 start = visualStart(first);
 	for (;;) {
-		int32 next = _NextBreak(start, end);
-		if (next >= end)
+		int32 next = _NextBreak(lineStart + start, end);
+		if (next >= end) {
+			complete = true;
 			break;
+		}
 		int32 relative = next - lineStart;
 		breaks.push_back(relative);
 		if (relative > editEnd) {
@@ -297,16 +391,15 @@ status_t WrapIndex::_Relayout(int32 line, int32 editOffset, int32 delta)
 			if (same != old.end() && *same == relative - delta) {
 				for (++same; same != old.end(); ++same)
 					breaks.push_back(*same + delta);
+				complete = oldComplete;
 				break;
 			}
+			if (lazy && relative - editEnd >= kPieceBytes)
+				break;
 		}
-		start = next;
+		start = relative;
 	}
-	_SetCount(line, (int32)breaks.size() + 1, _UnitsPerVisualLine(line));
-	if (breaks.empty())
-		_Drop(line, line);
-	else
-		cached->breaks.swap(breaks);
+	_Settle(line, std::move(breaks), complete, units);
 	return B_OK;
 }
 
@@ -401,7 +494,7 @@ status_t WrapIndex::Inserted(int32 offset, int32 length, int32 addedLines)
 	}
 	if (!wraps)
 		return B_OK;
-	if (!wasMeasured) {
+	if (!wasMeasured && _Cached(line) == nullptr) {
 		_SetCount(line, _Estimate(line), units);
 		return B_OK;
 	}
@@ -415,7 +508,7 @@ status_t WrapIndex::Removed(int32 from, int32 to, int32 removedLines)
 	int32 line = fLines.LineAt(from);
 	if (removedLines < 0 || line + removedLines >= fVisual.Count())
 		return B_BAD_VALUE;
-	bool wasMeasured = fMeasured[line] != 0;
+	bool wasMeasured = fMeasured[line] != 0 || _Cached(line) != nullptr;
 	int64 units = _UnitsPerVisualLine(line);
 	bool wraps = _Wraps();
 	if (removedLines > 0) {
@@ -434,7 +527,7 @@ status_t WrapIndex::Removed(int32 from, int32 to, int32 removedLines)
 			return B_OK;
 		}
 		if (wasMeasured)
-			return _LayOutLine(line, units);
+			return _LayOut(line, -1, from - fLines.OffsetOf(line), units);
 		_SetCount(line, _Estimate(line), units);
 		return B_OK;
 	}
@@ -463,8 +556,8 @@ int32 WrapIndex::FirstVisualLine(int32 line)
 {
 	if (line < 0 || line >= fVisual.Count())
 		return line < 0 ? 0 : fVisual.Total();
-	if (fMeasured[line] == 0)
-		_LayOutLine(line);
+	if (!_Covers(line, 0, -1))
+		_LayOut(line, 0, -1);
 	return fVisual.Start(line);
 }
 
@@ -472,48 +565,35 @@ int32 WrapIndex::CountVisualLines(int32 line)
 {
 	if (line < 0 || line >= fVisual.Count())
 		return 0;
-	if (fMeasured[line] == 0)
-		_LayOutLine(line);
+	if (!_Covers(line, 0, -1))
+		_LayOut(line, 0, -1);
 	return fVisual.Length(line);
 }
 
-const std::vector<int32>* WrapIndex::_Breaks(int32 line)
-{
-	if (!_Wraps())
-		return nullptr;
-	if (fMeasured[line] != 0 && fVisual.Length(line) == 1)
-		return nullptr;
-	CachedBreaks* cached = _Cached(line);
-	if (cached == nullptr) {
-		_LayOutLine(line);
-		cached = _Cached(line);
-	}
-	return cached != nullptr ? &cached->breaks : nullptr;
-}
-
-// Lays out hard lines until the one holding visualLine is exact.
+// Lays out until the hard line holding visualLine is known that far.
 int32 WrapIndex::_EnsureHardLineOf(int32 visualLine)
 {
 	for (;;) {
 		int32 visual = std::min(std::max(visualLine, 0), fVisual.Total() - 1);
 		int32 line = fVisual.Find(visual);
-		if (fMeasured[line] != 0)
+		int32 index = visual - fVisual.Start(line);
+		if (_Covers(line, index, -1))
 			return line;
-		_LayOutLine(line);
+		_LayOut(line, index, -1);
 	}
 }
 
 int32 WrapIndex::VisualLineAt(int32 offset)
 {
 	int32 line = fLines.LineAt(offset);
-	if (fMeasured[line] == 0)
-		_LayOutLine(line);
-	const std::vector<int32>* breaks = _Breaks(line);
+	int32 relative = offset - fLines.OffsetOf(line);
+	if (!_Covers(line, -1, relative))
+		_LayOut(line, -1, relative);
+	const CachedBreaks* cached = _Wraps() ? _Cached(line) : nullptr;
 	int32 index = 0;
-	if (breaks != nullptr) {
-		int32 relative = offset - fLines.OffsetOf(line);
-		index =
-		    (int32)(std::upper_bound(breaks->begin(), breaks->end(), relative) - breaks->begin());
+	if (cached != nullptr) {
+		const std::vector<int32>& breaks = cached->breaks;
+		index = (int32)(std::upper_bound(breaks.begin(), breaks.end(), relative) - breaks.begin());
 	}
 	return fVisual.Start(line) + index;
 }
@@ -525,22 +605,20 @@ int32 WrapIndex::VisualLineStart(int32 visualLine)
 	int32 start = fLines.OffsetOf(line);
 	if (index == 0)
 		return start;
-	const std::vector<int32>* breaks = _Breaks(line);
-	if (breaks == nullptr || index > (int32)breaks->size())
+	const CachedBreaks* cached = _Cached(line);
+	if (cached == nullptr || index > (int32)cached->breaks.size())
 		return start;
-	return start + (*breaks)[index - 1];
+	return start + cached->breaks[index - 1];
 }
 
 int32 WrapIndex::VisualLineEnd(int32 visualLine)
 {
 	int32 line = _EnsureHardLineOf(visualLine);
 	int32 index = std::min(std::max(visualLine, 0), fVisual.Total() - 1) - fVisual.Start(line);
-	if (index + 1 >= fVisual.Length(line))
+	const CachedBreaks* cached = _Wraps() ? _Cached(line) : nullptr;
+	if (cached == nullptr || index >= (int32)cached->breaks.size())
 		return fLines.OffsetOf(line + 1);
-	const std::vector<int32>* breaks = _Breaks(line);
-	if (breaks == nullptr || index >= (int32)breaks->size())
-		return fLines.OffsetOf(line + 1);
-	return fLines.OffsetOf(line) + (*breaks)[index];
+	return fLines.OffsetOf(line) + cached->breaks[index];
 }
 
 double WrapIndex::VisualLineTop(int32 visualLine)
@@ -667,7 +745,11 @@ status_t WrapIndex::LayOut(int32 firstVisual, int32 lastVisual)
 	int32 visual = std::max(firstVisual, 0);
 	while (visual <= lastVisual && visual < fVisual.Total()) {
 		int32 line = _EnsureHardLineOf(visual);
-		visual = fVisual.Start(line + 1);
+		const CachedBreaks* cached = _Wraps() ? _Cached(line) : nullptr;
+		if (cached != nullptr && !cached->complete)
+			visual = fVisual.Start(line) + (int32)cached->breaks.size();
+		else
+			visual = fVisual.Start(line + 1);
 	}
 	return B_OK;
 }
@@ -701,16 +783,17 @@ WrapIndex::CachedBreaks* WrapIndex::_Cached(int32 line)
 	return &*it;
 }
 
-void WrapIndex::_Store(int32 line, std::vector<int32>&& breaks)
+void WrapIndex::_Store(int32 line, std::vector<int32>&& breaks, bool complete)
 {
 	auto it = std::lower_bound(
 	    fCache.begin(), fCache.end(), line,
 	    [](const CachedBreaks& cached, int32 value) { return cached.line < value; });
 	if (it != fCache.end() && it->line == line) {
 		it->breaks = std::move(breaks);
+		it->complete = complete;
 		return;
 	}
-	it = fCache.insert(it, CachedBreaks{line, std::move(breaks)});
+	it = fCache.insert(it, CachedBreaks{line, std::move(breaks), complete});
 	if (fCache.size() <= kCacheLimit)
 		return;
 	// Keep the half nearest the line just laid out.

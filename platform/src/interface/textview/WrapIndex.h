@@ -8,17 +8,23 @@
 // brings in a second Partition of y positions. Break offsets are kept for a bounded set of
 // recently laid-out lines that wrap; a line that fits needs none.
 //
+// A line longer than a few pages is laid out in pieces, as far as asked: its visual lines up
+// to there are exact, the rest counted as at the density seen so far (so it is not exact).
+//
 // Costs: building after a load is O(hard lines) without touching the text; laying out a line
-// is O(its length) in width calls; retyping in a laid-out line re-wraps from the visual line
-// before the edit until the breaks fall back in step with the old ones, so it is O(the visual
-// lines that changed); offset <-> visual line, y <-> visual line are O(log lines) plus the
-// layout of the line concerned.
+// is O(its length) in width calls, a long one O(the piece asked for), however long its words;
+// retyping in a laid-out line re-wraps from a visual line whose start the edit cannot move
+// (the one before the edited word's, or before the edit inside a word wider than the line)
+// until the breaks fall back in step with the old ones, or a piece past the edit in a long
+// line, so it is O(the visual lines that changed); offset <-> visual line, y <-> visual line
+// are O(log lines) plus the layout of the line concerned.
 //
 // Wrapping: text wraps after spaces and tabs when the next word would cross the width; a
 // word wider than the whole width is broken between characters (UTF-8 sequences stay whole;
 // any other byte counts as a character of its own); tabs advance to the next multiple of the
 // tab width, counted from the start of the visual line; spaces and tabs at the end of a
-// visual line hang past the edge; every visual line holds at least one character.
+// visual line hang past the edge; every visual line holds at least one character. Widths
+// are taken to grow with the text: a word whose first part does not fit does not fit.
 #ifndef _TEXTVIEW_WRAP_INDEX_H
 #define _TEXTVIEW_WRAP_INDEX_H
 
@@ -63,7 +69,7 @@ public:
 	status_t Reset();
 	// length bytes went in at offset bringing addedLines line starts, or [from, to) went out
 	// taking removedLines; called after the TextBuffer and LineIndex have changed. Laid-out
-	// lines touched are laid out again at once.
+	// lines touched are laid out again at once (a long one a piece past the edit).
 	status_t Inserted(int32 offset, int32 length, int32 addedLines);
 	status_t Removed(int32 from, int32 to, int32 removedLines);
 
@@ -75,7 +81,8 @@ public:
 	double TextHeight() const;
 
 	int32 HardLineOf(int32 visualLine) const;
-	// First visual line of a hard line, and its count; lays the line out.
+	// First visual line of a hard line, and its count; lays the line out (a long one only its
+	// first piece, the count then not exact).
 	int32 FirstVisualLine(int32 hardLine);
 	int32 CountVisualLines(int32 hardLine);
 
@@ -107,6 +114,8 @@ private:
 	{
 		int32 line;
 		std::vector<int32> breaks; // offsets from the line start where visual lines start
+		// False: the line is laid out only up to the visual line starting at breaks.back().
+		bool complete;
 	};
 
 	bool _Wraps() const { return fWrapWidth > 0 && fWidth; }
@@ -115,18 +124,22 @@ private:
 	float _Measure(int32 offset, int32 length) const;
 	int32 _CharLength(int32 offset, int32 end) const;
 	int32 _NextBreak(int32 start, int32 end) const;
-	void _Wrap(int32 lineStart, int32 from, int32 end, std::vector<int32>& breaks) const;
+	int32 _Rest(int32 line, const std::vector<int32>& breaks) const;
 
 	int64 _UnitsPerVisualLine(int32 line) const;
 	void _SetCount(int32 line, int32 count, int64 unitsPerVisualLine);
 	void _SetMeasured(int32 line, bool measured);
+	// Whether visual line index of line, and the one holding offset relative to its start, are
+	// laid out; _LayOut lays out that far (a short line: all of it).
+	bool _Covers(int32 line, int32 index, int32 relative);
+	status_t _LayOut(int32 line, int32 index, int32 relative, int64 units = -1);
 	status_t _LayOutLine(int32 line, int64 units = -1);
+	void _Settle(int32 line, std::vector<int32>&& breaks, bool complete, int64 units);
 	status_t _Relayout(int32 line, int32 editOffset, int32 delta);
 	int32 _EnsureHardLineOf(int32 visualLine);
-	const std::vector<int32>* _Breaks(int32 line);
 
 	CachedBreaks* _Cached(int32 line);
-	void _Store(int32 line, std::vector<int32>&& breaks);
+	void _Store(int32 line, std::vector<int32>&& breaks, bool complete);
 	void _Drop(int32 first, int32 last);
 	void _ShiftCache(int32 afterLine, int32 delta);
 
