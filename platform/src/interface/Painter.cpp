@@ -18,6 +18,9 @@ namespace BPrivate {
 
 namespace {
 
+// Far beyond any target, well inside cairo's fixed-point range.
+const double kMaxPathCoordinate = 1 << 20;
+
 bool
 is_software_mode(drawing_mode mode)
 {
@@ -1118,6 +1121,17 @@ bool
 Painter::_ShapePath(const PathOp* ops, int32 count) const
 {
 	cairo_new_path(fCairo);
+	// Points beyond what the device can address (or not numbers at all) draw nothing: cairo's
+	// fixed-point paths do not survive them.
+	for (int32 i = 0; i < count; i++) {
+		int32 used = ops[i].op == PathOp::kBezier ? 3 : ops[i].op == PathOp::kClose ? 0 : 1;
+		for (int32 k = 0; k < used; k++) {
+			double x = _X(ops[i].points[k].x);
+			double y = _Y(ops[i].points[k].y);
+			if (!(fabs(x) < kMaxPathCoordinate) || !(fabs(y) < kMaxPathCoordinate))
+				return false;
+		}
+	}
 	bool any = false;
 	for (int32 i = 0; i < count; i++) {
 		const PathOp& op = ops[i];

@@ -13,6 +13,7 @@
 
 #include "HeadlessWindow.h"
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -367,6 +368,32 @@ TEST(Shape, ArchiveWithTooFewPointsGivesAnEmptyShape)
 	bad.AddInt32("ops", 99);
 	BShape none(&bad);
 	EXPECT_FALSE(none.Bounds().IsValid());
+}
+
+TEST_F(Offscreen, ShapesBeyondAnyTargetDrawNothing)
+{
+	// Coordinates past what a device can address are refused whole rather than clipped.
+	BShape shape;
+	shape.MoveTo(BPoint(5, 5));
+	shape.LineTo(BPoint(3e9f, 5));
+	shape.LineTo(BPoint(5, 25));
+	shape.Close();
+	Draw([&](BView* v) {
+		v->SetHighColor(kRed);
+		v->FillShape(&shape);
+		v->StrokeShape(&shape);
+	});
+	EXPECT_EQ(Count(kRed), 0);
+}
+
+TEST(Shape, ArchivedPointsThatAreNoNumbersGiveAnEmptyShape)
+{
+	BMessage archive;
+	archive.AddString("class", "BShape");
+	archive.AddInt32("ops", 0);
+	archive.AddPoint("pts", BPoint(NAN, 1));
+	BShape shape(&archive);
+	EXPECT_FALSE(shape.Bounds().IsValid());
 }
 
 TEST(Polygon, FrameAndMapTo)

@@ -3,6 +3,7 @@
 #include <Message.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "interface/drawing/ShapeData.h"
@@ -33,7 +34,6 @@ BShape::BShape(BMessage* archive) : BArchivable(archive), fData(new Data)
 		return;
 	int32 op = 0;
 	int32 next = 0;
-	BPoint point;
 	for (int32 i = 0; archive->FindInt32("ops", i, &op) == B_OK; i++) {
 		int32 needed = op == PathOp::kBezier ? 3 : op == PathOp::kClose ? 0 : 1;
 		if (op < PathOp::kMove || op > PathOp::kClose) {
@@ -43,7 +43,9 @@ BShape::BShape(BMessage* archive) : BArchivable(archive), fData(new Data)
 		PathOp entry;
 		entry.op = (decltype(entry.op))op;
 		for (int32 k = 0; k < needed; k++) {
-			if (archive->FindPoint("pts", next++, &entry.points[k]) != B_OK) {
+			BPoint& p = entry.points[k];
+			if (archive->FindPoint("pts", next++, &p) != B_OK || !std::isfinite(p.x)
+				|| !std::isfinite(p.y)) {
 				Clear();
 				return;
 			}
@@ -53,7 +55,6 @@ BShape::BShape(BMessage* archive) : BArchivable(archive), fData(new Data)
 			fData->current = entry.points[needed - 1];
 		fData->open = op != PathOp::kClose;
 	}
-	(void)point;
 }
 
 BShape::~BShape()
