@@ -11,7 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -316,6 +320,56 @@ TEST_F(NodeMonitorTest, BadCallsAreRefused)
 	EXPECT_EQ(watch_node(NULL, B_WATCH_NAME, fLooper, fLooper), B_BAD_VALUE);
 	EXPECT_EQ(watch_node(NULL, B_WATCH_MOUNT, fLooper, fLooper), B_OK);
 	EXPECT_EQ(watch_node(NULL, B_STOP_WATCHING, fLooper, fLooper), B_OK);
+}
+
+} // namespace
+
+namespace {
+
+// Mounting needs a mount namespace of one's own; where the system allows none, the test
+// is skipped.
+bool
+can_unshare_mounts()
+{
+	pid_t child = fork();
+	if (child == 0)
+		_exit(unshare(CLONE_NEWNS) == 0 ? 0 : 1);
+	int status = 0;
+	return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)
+		&& WEXITSTATUS(status) == 0;
+}
+
+void
+mount_and_unmount_are_heard()
+{
+	if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", NULL, MS_REC | MS_PRIVATE, NULL) != 0)
+		exit(2);
+	NoticeLooper* looper = new NoticeLooper;
+	looper->Run();
+	if (watch_node(NULL, B_WATCH_MOUNT, looper, looper) != B_OK)
+		exit(3);
+	char folder[] = "/tmp/kelm-mount-XXXXXX";
+	if (mkdtemp(folder) == NULL || mount("kelm", folder, "tmpfs", 0, "size=1m") != 0)
+		exit(4);
+	struct stat st;
+	stat(folder, &st);
+	int32 device = (int32)(uint32)st.st_dev;
+	bool mounted = looper->WaitFor([&](const Notice& n) { return n.opcode == B_DEVICE_MOUNTED; });
+	fprintf(stderr, "%s\n", mounted ? "mounted" : "no mount notice");
+	umount(folder);
+	rmdir(folder);
+	bool unmounted = looper->WaitFor(
+		[&](const Notice& n) { return n.opcode == B_DEVICE_UNMOUNTED && n.device == device; });
+	fprintf(stderr, "%s\n", unmounted ? "unmounted" : "no unmount notice");
+	exit(mounted && unmounted ? 0 : 1);
+}
+
+TEST(NodeMonitorDeathTest, MountsAndUnmountsAreHeard)
+{
+	if (!can_unshare_mounts())
+		GTEST_SKIP() << "no mount namespace for this user";
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	EXPECT_EXIT(mount_and_unmount_are_heard(), ::testing::ExitedWithCode(0), "mounted\nunmounted");
 }
 
 } // namespace
