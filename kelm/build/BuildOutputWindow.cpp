@@ -26,9 +26,14 @@ namespace {
 class OutputRow : public BListItem
 {
 public:
-	OutputRow(const char* text, size_t length) : fText(text, length)
+	// `folder`: where the tools' relative names start.
+	OutputRow(const char* text, size_t length, const std::string& folder)
+	    : fText(text, length)
 	{
-		ParseCompilerLine(text, length, &fPlace);
+		if (ParseCompilerLine(text, length, &fPlace) && fPlace.file[0] != '/')
+			fPath = folder + "/" + fPlace.file;
+		else
+			fPath = fPlace.file;
 	}
 
 	explicit OutputRow(const std::string& text, CompilerLine::Kind kind) : fText(text)
@@ -38,6 +43,7 @@ public:
 
 	const std::string& Text() const { return fText; }
 	const CompilerLine& Place() const { return fPlace; }
+	const std::string& Path() const { return fPath; }
 	// A row that can be opened, not just a marked ending.
 	bool PointsIntoFile() const { return fPlace.kind != CompilerLine::kNone && fPlace.line > 0; }
 
@@ -83,6 +89,7 @@ public:
 private:
 	std::string fText;
 	CompilerLine fPlace;
+	std::string fPath;
 };
 
 // The rows: a single click on a marked row opens it at once, as Enter and a double click do.
@@ -160,7 +167,8 @@ BRect BuildOutputWindow::FrameFor(BRect editor, BRect screen)
 	return BRect(editor.left, top, editor.right, top + tallest);
 }
 
-bool BuildOutputWindow::RowAt(int32 index, std::string* text, CompilerLine* place) const
+bool BuildOutputWindow::RowAt(int32 index, std::string* text, CompilerLine* place,
+                              std::string* path) const
 {
 	OutputRow* row = dynamic_cast<OutputRow*>(fRows->ItemAt(index));
 	if (row == NULL)
@@ -169,6 +177,8 @@ bool BuildOutputWindow::RowAt(int32 index, std::string* text, CompilerLine* plac
 		*text = row->Text();
 	if (place != NULL)
 		*place = row->Place();
+	if (path != NULL)
+		*path = row->Path();
 	return true;
 }
 
@@ -201,6 +211,7 @@ void BuildOutputWindow::Start(BMessage* message)
 	const char* folder = "";
 	message->FindString("folder", &folder);
 	fFolder = folder;
+	fMakeFolders.clear();
 	const char* name = NULL;
 	if (message->FindString("name", &name) == B_OK) {
 		std::string title = std::string("Build Output: ") + name;
@@ -228,7 +239,17 @@ void BuildOutputWindow::AddRows(BMessage* message)
 			fFull = true;
 			break;
 		}
-		rows.AddItem(new OutputRow(text, strlen(text)));
+		size_t length = strlen(text);
+		bool entering;
+		std::string folder;
+		if (ParseMakeDirectory(text, length, &entering, &folder)) {
+			if (entering)
+				fMakeFolders.push_back(folder[0] == '/' ? folder : fFolder + "/" + folder);
+			else if (!fMakeFolders.empty())
+				fMakeFolders.pop_back();
+		}
+		rows.AddItem(new OutputRow(text, length,
+		                           fMakeFolders.empty() ? fFolder : fMakeFolders.back()));
 	}
 	fRows->AddList(&rows);
 	ScrollToEnd(wasAtEnd);
@@ -254,8 +275,7 @@ void BuildOutputWindow::Open(int32 index)
 	if (row == NULL || !row->PointsIntoFile())
 		return;
 	const CompilerLine& place = row->Place();
-	// The tools print names relative to the folder the command went to.
-	std::string path = place.file[0] == '/' ? place.file : fFolder + "/" + place.file;
+	const std::string& path = row->Path();
 	BEntry entry(path.c_str(), true);
 	entry_ref ref;
 	if (!entry.Exists() || entry.IsDirectory() || entry.GetRef(&ref) != B_OK) {

@@ -8,6 +8,7 @@
 #include <Window.h>
 
 #include <string>
+#include <vector>
 
 class BListView;
 class BScrollView;
@@ -32,8 +33,9 @@ public:
 
 	BListView* Rows() const { return fRows; }
 	int32 Build() const { return fBuild; }
-	// The row's text and, when it points into a file, where.
-	bool RowAt(int32 index, std::string* text, CompilerLine* place) const;
+	// The row's text and, when it points into a file, where; `path` gets that file's path.
+	bool RowAt(int32 index, std::string* text, CompilerLine* place,
+	           std::string* path = NULL) const;
 
 private:
 	void Clear();
@@ -48,6 +50,8 @@ private:
 	BScrollView* fScroll;
 	int32 fBuild;
 	std::string fFolder;
+	// The folders a recursive make went into, innermost last.
+	std::vector<std::string> fMakeFolders;
 	bool fFull;
 };
 

@@ -76,6 +76,32 @@ bool ParseCompilerLine(const char* text, size_t length, CompilerLine* result)
 	return false;
 }
 
+bool ParseMakeDirectory(const char* text, size_t length, bool* entering, std::string* folder)
+{
+	if (!StartsWith(text, length, 0, "make"))
+		return false;
+	// After the program's name (make, gmake, make[2]) and its colon.
+	const char* colon = (const char*)memchr(text, ':', length);
+	if (colon == NULL)
+		return false;
+	size_t at = colon - text + 1;
+	bool in;
+	if (StartsWith(text, length, at, " Entering directory "))
+		in = true;
+	else if (StartsWith(text, length, at, " Leaving directory "))
+		in = false;
+	else
+		return false;
+	at += in ? strlen(" Entering directory ") : strlen(" Leaving directory ");
+	// Quoted '...' or `...' (older makes).
+	if (at >= length || (text[at] != '\'' && text[at] != '`') || text[length - 1] != '\'' ||
+	    length - at < 3)
+		return false;
+	*entering = in;
+	folder->assign(text + at + 1, length - at - 2);
+	return true;
+}
+
 size_t ColumnOffset(const char* line, size_t length, long column)
 {
 	long at = 1;

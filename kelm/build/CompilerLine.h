@@ -21,6 +21,11 @@ struct CompilerLine
 // line that is not an error or warning about a place in a file.
 bool ParseCompilerLine(const char* text, size_t length, CompilerLine* result);
 
+// Reads make's notice of a recursive make going into or out of a folder, "make[1]: Entering
+// directory '/src/sub'" or "... Leaving directory ...", after which the tools' file names are
+// relative to that folder. False for any other line.
+bool ParseMakeDirectory(const char* text, size_t length, bool* entering, std::string* folder);
+
 // The byte offset in `line` (one line of source, `length` bytes) where the compiler's column
 // `column` starts: gcc counts display columns, a tab reaching the next multiple of eight and
 // a UTF-8 character counting once. Past the end of the line gives its length.

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #include "build/CompilerLine.h"
 
@@ -18,6 +19,10 @@ LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	} else if (place.kind != CompilerLine::kNone) {
 		abort();
 	}
+	bool entering = false;
+	std::string folder;
+	if (ParseMakeDirectory(text, size, &entering, &folder) && (folder.empty() || folder.size() >= size))
+		abort();
 	for (long column : {0L, 1L, 2L, 9L, (long)size, 1000000000L}) {
 		if (ColumnOffset(text, size, column) > size)
 			abort();

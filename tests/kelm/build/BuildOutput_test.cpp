@@ -78,6 +78,36 @@ TEST(CompilerLineText, ErrorsAndWarningsGiveTheirFileAndPlace)
 	EXPECT_FALSE(ParseCompilerLine(cut, 12, &place));
 }
 
+TEST(CompilerLineText, MakeSaysWhichFolderItGoesInto)
+{
+	struct Case
+	{
+		const char* text;
+		bool read, entering;
+		const char* folder;
+	} cases[] = {
+	    {"make[1]: Entering directory '/src/my prog/sub'", true, true, "/src/my prog/sub"},
+	    {"make[2]: Leaving directory '/src/sub'", true, false, "/src/sub"},
+	    {"make: Entering directory `/old/style'", true, true, "/old/style"},
+	    {"gmake[1]: Entering directory 'rel'", false, false, ""},
+	    {"make[1]: Entering directory ''", false, false, ""},
+	    {"make[1]: Entering directory '/no/end", false, false, ""},
+	    {"make: *** [Makefile:2: all] Error 1", false, false, ""},
+	    {"cc: Entering directory '/x'", false, false, ""},
+	    {"make", false, false, ""},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.text);
+		bool entering = false;
+		std::string folder;
+		EXPECT_EQ(ParseMakeDirectory(c.text, strlen(c.text), &entering, &folder), c.read);
+		if (c.read) {
+			EXPECT_EQ(entering, c.entering);
+			EXPECT_EQ(folder, c.folder);
+		}
+	}
+}
+
 TEST(CompilerLineText, ColumnsCountAsGccCountsThem)
 {
 	struct Case
@@ -378,6 +408,44 @@ TEST(BuildEnding, SaysTheExitStatusOrTheSignal)
 	EXPECT_EQ(BuildProcess::DescribeEnding(true, SIGSEGV),
 	          "The command was ended by signal 11 (Segmentation fault).");
 	EXPECT_EQ(BuildProcess::DescribeEnding(false, 0), "The command could not be started.");
+}
+
+TEST_F(BuildOutputTest, ErrorsOfARecursiveMakeAreFoundInItsFolder)
+{
+	std::string sub = fFolder + "/sub";
+	mkdir(sub.c_str(), 0755);
+	Write(fFolder + "/Makefile", "all:\n\t@$(MAKE) -C sub\n");
+	Write(sub + "/Makefile", "all:\n\t@g++ -c x.cpp -o x.o\n");
+	Write(sub + "/x.cpp", "int f()\n{\n  return y;\n}\n");
+	Write(fFolder + "/notes.txt", "x");
+	KelmWindow* editor = Open(fFolder + "/notes.txt");
+	testing::internal::CaptureStdout();
+	testing::internal::CaptureStderr();
+	editor->PostMessage(PROJECT_MAKE);
+	BuildOutputWindow* output = OutputOf(editor);
+	ASSERT_NE(output, nullptr);
+	std::vector<Row> rows = Ended(output);
+	testing::internal::GetCapturedStdout();
+	testing::internal::GetCapturedStderr();
+	int32 error = -1;
+	for (size_t i = 0; i < rows.size(); i++) {
+		if (rows[i].place.kind == CompilerLine::kError && rows[i].place.line > 0)
+			error = (int32)i;
+	}
+	ASSERT_GE(error, 0);
+	std::string path;
+	ASSERT_TRUE(output->Lock());
+	output->RowAt(error, NULL, NULL, &path);
+	output->Unlock();
+	EXPECT_EQ(path, sub + "/x.cpp");
+	Idle(output);
+	Click(output, error);
+	ASSERT_TRUE(WaitFor([&] { return fApp->Count(BUILD_OPEN_AT_LINE) == 1; }));
+	entry_ref expected, got;
+	ASSERT_EQ(get_ref_for_path((sub + "/x.cpp").c_str(), &expected), B_OK);
+	EXPECT_EQ(fApp->Messages(BUILD_OPEN_AT_LINE)[0].FindRef("refs", &got), B_OK);
+	EXPECT_TRUE(got == expected);
+	EXPECT_EQ(fApp->Messages(BUILD_OPEN_AT_LINE)[0].GetInt32("line", 0), 3);
 }
 
 TEST_F(BuildOutputTest, ALongOutputKeepsItsFirstRowsAndSaysMoreFollows)
