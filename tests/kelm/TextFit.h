@@ -68,7 +68,7 @@ walk(std::vector<std::string>& cut, BView* view)
 		if (bar != NULL && bar->ItemAt(0) != NULL) {
 			// The box keeps 8 on the left and 16 on the right for its arrow.
 			check(cut, bar, "menu field choice", bar->ItemAt(0)->Label(),
-				bar->Bounds().Width() + 1 - 24);
+				bar->Bounds().Width() - 24);
 		}
 		return;
 	} else if (BMenuBar* bar = dynamic_cast<BMenuBar*>(view)) {

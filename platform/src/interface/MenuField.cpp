@@ -12,6 +12,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+
 using BPrivate::ControlLook;
 using BPrivate::MenuTracker;
 
@@ -132,6 +134,16 @@ BMenuField::~BMenuField()
 void
 BMenuField::_Layout()
 {
+	if (!fFixedSize && fMenu != NULL) {
+		// Not of fixed size: the field grows, never shrinks, to show its widest item whole
+		// (8 before the text, 16 after it for the arrow).
+		float widest = 0;
+		for (int32 i = 0; i < fMenu->CountItems(); i++)
+			widest = std::max(widest, fMenuBar->StringWidth(fMenu->ItemAt(i)->Label()));
+		float needed = fDivider + 1 + ceilf(widest) + 24;
+		if (Bounds().Width() < needed)
+			ResizeTo(needed, Bounds().Height());
+	}
 	BRect bounds = Bounds();
 	BRect box(fDivider + 1, 0, bounds.right, bounds.bottom);
 	if (box.right < box.left + 20)

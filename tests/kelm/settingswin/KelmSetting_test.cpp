@@ -173,7 +173,8 @@ TEST_F(SettingsWindowTest, OpensUnchangedShowingTheRecordLaidOutInTwoColumns)
 	EXPECT_TRUE(window->Flags() & B_NOT_RESIZABLE);
 	EXPECT_TRUE(window->Flags() & B_NOT_ZOOMABLE);
 
-	// Left column: the controls at 10..160, tops 25 apart.
+	// Left column: the controls at 10..160, tops 25 apart; a menu field grows to the right to
+	// show its widest item whole.
 	struct Control
 	{
 		BView* view;
@@ -185,7 +186,10 @@ TEST_F(SettingsWindowTest, OpensUnchangedShowingTheRecordLaidOutInTwoColumns)
 	                {window->HiddenToolbarBox(), 85, "radio"}};
 	for (const Control& c : controls) {
 		EXPECT_EQ(c.view->Frame().left, 10) << c.name;
-		EXPECT_EQ(c.view->Frame().right, 160) << c.name;
+		if (dynamic_cast<BMenuField*>(c.view) != NULL)
+			EXPECT_GE(c.view->Frame().right, 160) << c.name;
+		else
+			EXPECT_EQ(c.view->Frame().right, 160) << c.name;
 		EXPECT_EQ(c.view->Frame().top, c.top) << c.name;
 		EXPECT_STREQ(c.view->Name(), c.name);
 	}
@@ -526,6 +530,16 @@ TEST_F(SettingsWindowTest, OpeningWithHiddenToolbarHidesTheLatestWindow)
 	ASSERT_TRUE(older->Lock());
 	EXPECT_FALSE(older->ToolBarView()->IsHidden());
 	older->Unlock();
+}
+
+TEST_F(SettingsWindowTest, TheDefaultFontShowsWhole)
+{
+	const char* fixed = NULL;
+	ASSERT_EQ(fDefaults.FindString("FontFamily", &fixed), B_OK);
+	KelmSetting* window = Open(Record(80, fixed, 12, false));
+	ASSERT_TRUE(window->Lock());
+	EXPECT_EQ(cut_texts(window), std::vector<std::string>{});
+	window->Unlock();
 }
 
 TEST_F(SettingsWindowTest, Picture)

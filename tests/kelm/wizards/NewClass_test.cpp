@@ -126,7 +126,7 @@ TEST_F(NewClassTest, WindowIsCentredAndHoldsItsControls)
 	ASSERT_NE(field, nullptr);
 	EXPECT_STREQ(field->Label(), "Derived From");
 	EXPECT_EQ(field->Frame().LeftTop(), BPoint(10, 50));
-	EXPECT_EQ(field->Frame().right, 160);
+	EXPECT_GE(field->Frame().right, 160) << "grown to show its widest item whole";
 	EXPECT_GT(field->Frame().Height(), 10);
 
 	BTextView* text = Text(window);
