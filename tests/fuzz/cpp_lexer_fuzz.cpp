@@ -17,10 +17,13 @@ LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	size_t from = 0;
 	std::vector<CppToken> tokens, again;
 	while (from <= size) {
-		const char* newline = (const char*)memchr(text + from, '\n', size - from);
+		const char* newline =
+		    from < size ? (const char*)memchr(text + from, '\n', size - from) : NULL;
 		size_t end = newline != NULL ? (size_t)(newline - text) : size;
 		// Each line in a buffer of its own size, so that a read past it is caught.
-		std::vector<char> line(text + from, text + end);
+		std::vector<char> line;
+		if (end > from)
+			line.assign(text + from, text + end);
 		tokens.clear();
 		uint32 next = lexer.LexLine(line.data(), (int32)line.size(), state, &tokens);
 		for (size_t i = 0; i < tokens.size(); i++) {
