@@ -2,8 +2,9 @@
 # Printing as a person does it, on Xvfb with the SDL backend, to a real CUPS (run under
 # with-cups): Ctrl+P in an editor window holding a 200-line file asks for the page setup, then
 # for the job; the test queue is chosen in the print dialog over the default printer, and its
-# PDF comes out with the pages the trace counted, page 2 starting where page 1 stopped. A
-# second Ctrl+P asks only for the job. Pictures of both dialogs and of a printed page in $out.
+# PDF comes out with the pages the trace counted, page 2 starting where page 1 stopped. The
+# toolbar's Print then asks only for the job, with the printer chosen before. Pictures of the
+# dialogs, the window and the first two printed pages in $out.
 set -u
 kelm=$1
 xclose=$2
@@ -140,13 +141,14 @@ lastpage=$(page_lines "$pdf" "$pages" | tail -n 1)
 [ "$first2" = "Line $(( ${last1#Line } + 1 ))" ] || fail "page 1 ends with '$last1', page 2 starts with '$first2'"
 [ "$lastpage" = "Line 200" ] || fail "the last page ends with '$lastpage'"
 
-# The second Ctrl+P asks only for the job; cancelled, it prints nothing.
+# The toolbar's Print button (the fifth, after a gap) prints again and asks only for the job;
+# cancelled, it prints nothing.
+snapshot "$editor" "$out/kelm_print_editor.png"
 known="$editor $setup $print"
-click_in "$editor" 300 200
-xdotool key ctrl+p
-again=$(wait_for_window '^Print$') || fail "the second Ctrl+P showed no print dialog"
+click_in "$editor" 132 44
+again=$(wait_for_window '^Print$') || fail "the toolbar's Print button showed no print dialog"
 xdotool search --onlyvisible --name '^Page Setup$' >/dev/null 2>&1 &&
-	fail "the second Ctrl+P asked for the page setup again"
+	fail "the second Print asked for the page setup again"
 sleep 0.5
 snapshot "$again" "$out/kelm_print_again.png"
 # It offers the printer chosen the first time, not the default one.
