@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Printing as a person does it, on Xvfb with the SDL backend, to a real CUPS (run under
 # with-cups): Ctrl+P in an editor window holding a 200-line file asks for the page setup, then
-# for the job; the test queue is chosen in the print dialog over the default printer, and its
-# PDF comes out with the pages the trace counted, page 2 starting where page 1 stopped. The
-# toolbar's Print then asks only for the job, with the printer chosen before. Pictures of the
-# dialogs, the window and the first two printed pages in $out.
+# for the job; the test queue is chosen in the print dialog over the default printer, with two
+# copies that the server counts, and the PDF comes out with the pages the trace counted, page
+# 2 starting where page 1 stopped. The toolbar's Print then asks only for the job, with the
+# printer chosen before. Pictures of the dialogs, the window and two printed pages in $out.
 set -u
 kelm=$1
 xclose=$2
@@ -122,6 +122,11 @@ sleep 0.5
 import -window root "$out/kelm_print_menu.png"
 xdotool key Down Return
 sleep 0.5
+# Two copies: the server is asked for them, cups-pdf still writes the document once.
+click_in "$print" 112 139
+xdotool key End BackSpace BackSpace BackSpace
+xdotool type --delay 30 '2'
+sleep 0.3
 snapshot "$print" "$out/kelm_print_dialog.png"
 xdotool key Return
 wait_gone "$print" || fail "Return did not start the job"
@@ -178,6 +183,13 @@ lines=$(sed -n 's/^Lines=//p' "$out/kelm.out")
 [ "$lines" = "${last1#Line }" ] || fail "the trace holds $lines lines a page, page 1 $last1"
 # 200 lines and the empty one after the last line break.
 [ "$pages" = $(( (201 + lines - 1) / lines )) ] || fail "$pages pages for 201 lines of $lines a page"
+total=
+for _ in $(seq 1 100); do
+	total=$(sed -n 's/.* total \([0-9]*\) .*/\1/p' "$KELM_CUPS_PAGE_LOG" 2>/dev/null)
+	[ -n "$total" ] && break
+	sleep 0.1
+done
+[ "$total" = $(( 2 * pages )) ] || fail "the server printed '$total' pages for 2 copies of $pages"
 [ -z "$(pdfs "$KELM_OTHER_PDFS")" ] || fail "the default printer got a job: $(pdfs "$KELM_OTHER_PDFS")"
 [ "$(pdfs "$KELM_TEST_PDFS" | wc -l)" = 1 ] || fail "the chosen queue got $(pdfs "$KELM_TEST_PDFS" | wc -l) PDFs"
 echo "PASS: Ctrl+P printed $pages pages of $lines lines on $KELM_TEST_QUEUE (pictures in $out)"

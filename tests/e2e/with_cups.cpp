@@ -1,7 +1,8 @@
 // with-cups COMMAND...: runs the command against a CUPS server of its own (LocalCups) with two
 // cups-pdf queues, and stops the server when the command ends. The command finds the server
 // in CUPS_SERVER; KELM_TEST_QUEUE names the queue to print on, KELM_TEST_PDFS the folder its
-// PDFs land in, KELM_OTHER_QUEUE and KELM_OTHER_PDFS the other one, which is the default.
+// PDFs land in, KELM_OTHER_QUEUE and KELM_OTHER_PDFS the other one, which is the default;
+// KELM_CUPS_LOG is the server's error log and KELM_CUPS_PAGE_LOG its page log.
 // Its exit status is the command's; 77 when no server can run here.
 #include "support/LocalCups.h"
 
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
 	setenv("KELM_OTHER_QUEUE", other.c_str(), 1);
 	setenv("KELM_OTHER_PDFS", cups.OutputFolder(other).c_str(), 1);
 	setenv("KELM_CUPS_LOG", cups.ErrorLog().c_str(), 1);
+	setenv("KELM_CUPS_PAGE_LOG", cups.PageLog().c_str(), 1);
 
 	struct sigaction action = {};
 	action.sa_handler = forward;

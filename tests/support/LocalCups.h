@@ -151,6 +151,8 @@ public:
 		return queue == fQueue ? OutputFolder() : fRoot + "/out-" + queue;
 	}
 	std::string ErrorLog() const { return fRoot + "/log/error_log"; }
+	// A "total" line for each finished job: its pages times its copies.
+	std::string PageLog() const { return fRoot + "/log/page_log"; }
 	pid_t Pid() const { return fServer; }
 
 	// The PDFs cups-pdf has finished, oldest job first.
