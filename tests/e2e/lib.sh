@@ -1,23 +1,25 @@
 # Shared by the end-to-end scripts: a private Xvfb display and small pixel helpers.
 
-# Starts Xvfb on the first free display from 90 up and exports DISPLAY.
+# Starts Xvfb on a free display and exports DISPLAY. The server picks the display itself and
+# names it once it takes connections: two scripts that start at once never share one.
 start_xvfb() {
-	local n
-	for n in $(seq 90 140); do
-		[ -e "/tmp/.X$n-lock" ] && continue
-		Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-		XVFB_PID=$!
-		for _ in $(seq 1 50); do
-			if xdpyinfo -display ":$n" >/dev/null 2>&1; then
-				export DISPLAY=":$n"
-				return 0
-			fi
-			kill -0 "$XVFB_PID" 2>/dev/null || break
-			sleep 0.1
-		done
-		kill "$XVFB_PID" 2>/dev/null
-		wait "$XVFB_PID" 2>/dev/null
+	local file n
+	file=$(mktemp /tmp/xvfb-display-XXXXXX) || return 1
+	Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$file" >/dev/null 2>&1 &
+	XVFB_PID=$!
+	for _ in $(seq 1 100); do
+		n=$(head -n 1 "$file")
+		if [ -n "$n" ]; then
+			rm -f "$file"
+			export DISPLAY=":$n"
+			return 0
+		fi
+		kill -0 "$XVFB_PID" 2>/dev/null || break
+		sleep 0.1
 	done
+	rm -f "$file"
+	kill "$XVFB_PID" 2>/dev/null
+	wait "$XVFB_PID" 2>/dev/null
 	echo "could not start Xvfb" >&2
 	return 1
 }
