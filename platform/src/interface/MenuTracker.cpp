@@ -207,36 +207,47 @@ void
 MenuTracker::CloseAll()
 {
 	MenuTracker* tracker;
+	BWindow* homeWindow;
+	BMessenger home;
+	bool async;
 	{
+		// Another thread may end and delete the tracker once the lock is gone.
 		std::lock_guard<std::mutex> lock(sLock);
 		tracker = sCurrent;
+		if (tracker == NULL)
+			return;
+		homeWindow = tracker->fHome;
+		home = tracker->fHomeTarget;
+		async = tracker->fAsync;
 	}
-	if (tracker == NULL)
-		return;
 	// Only the home thread may end it; others ask.
-	if (tracker->fHome && tracker->fHome->Thread() == find_thread(NULL)) {
+	if (homeWindow && homeWindow->Thread() == find_thread(NULL)) {
 		tracker->_End(NULL);
-		if (tracker->fAsync)
+		if (async)
 			delete tracker;
 		return;
 	}
 	BMessage close(kMsgMenuTrackEvent);
 	close.AddInt32("be:what", B_ESCAPE);
 	close.AddBool("close", true);
-	tracker->fHomeTarget.SendMessage(&close);
+	home.SendMessage(&close);
 }
 
 bool
 MenuTracker::FilterInput(BWindow* window, BMessage* message)
 {
 	MenuTracker* tracker;
+	BWindow* homeWindow;
 	BMessenger home;
+	bool async;
 	{
 		std::lock_guard<std::mutex> lock(sLock);
 		tracker = sCurrent;
 		if (tracker == NULL)
 			return false;
+		homeWindow = tracker->fHome;
 		home = tracker->fHomeTarget;
+		async = tracker->fAsync;
 	}
 	Event event;
 	event.what = message->what;
@@ -256,14 +267,15 @@ MenuTracker::FilterInput(BWindow* window, BMessage* message)
 	event.where = where;
 	if (message->what == B_MOUSE_WHEEL_CHANGED || message->what == B_KEY_UP)
 		return true;
-	if (window == tracker->fHome && window->Thread() == find_thread(NULL)) {
+	if (window == homeWindow && window->Thread() == find_thread(NULL)) {
 		tracker->_Handle(event);
+		// A synchronous tracker that ended belongs to its waiter now, which may have deleted it.
 		bool ended;
 		{
 			std::lock_guard<std::mutex> lock(sLock);
 			ended = sCurrent != tracker;
 		}
-		if (ended && tracker->fAsync)
+		if (ended && async)
 			delete tracker;
 		return true;
 	}
@@ -282,12 +294,14 @@ void
 MenuTracker::HandleForwarded(BMenu* root, BMessage* message)
 {
 	MenuTracker* tracker;
+	bool async;
 	{
 		std::lock_guard<std::mutex> lock(sLock);
 		tracker = sCurrent;
+		if (tracker == NULL || tracker->fRoot != root)
+			return;
+		async = tracker->fAsync;
 	}
-	if (tracker == NULL || tracker->fRoot != root)
-		return;
 	if (message->GetBool("close", false)) {
 		tracker->_End(NULL);
 	} else {
@@ -309,7 +323,7 @@ MenuTracker::HandleForwarded(BMenu* root, BMessage* message)
 		std::lock_guard<std::mutex> lock(sLock);
 		ended = sCurrent != tracker;
 	}
-	if (ended && tracker->fAsync)
+	if (ended && async)
 		delete tracker;
 }
 
