@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/LaunchHandover.h"
+#include "support/StartupTrace.h"
 #include "app/LooperAccess.h"
 #include "app/LooperRegistry.h"
 #include "app/MessagePrivate.h"
@@ -57,6 +58,7 @@ BApplication::BApplication(const char* signature, status_t* error)
 void
 BApplication::_Init(const char* signature, status_t* error)
 {
+	BPrivate::trace_startup("application");
 	fSignature = strdup(signature != NULL ? signature : "");
 	fLaunching = true;
 	fQuitFromOutside = false;
@@ -71,6 +73,7 @@ BApplication::_Init(const char* signature, status_t* error)
 	LooperAccess::Port(this)->SetThread(BPrivate::CurrentThreadId());
 	if (be_app == this)
 		BPrivate::application_launch_begin(this);
+	BPrivate::trace_startup("application ready");
 	if (error != NULL)
 		*error = fInitStatus;
 	else if (fInitStatus != B_OK)
@@ -106,6 +109,7 @@ BApplication::Signature() const
 thread_id
 BApplication::Run()
 {
+	BPrivate::trace_startup("run");
 	thread_id self = BPrivate::CurrentThreadId();
 	BMessage* argv = NULL;
 	std::vector<std::string> args = BPrivate::process_command_line();

@@ -2,6 +2,7 @@
 // (Pango objects are not thread-safe), all configured alike so that every thread gets
 // the same advances; entries and the family list are shared and immutable once built.
 #include "FontEntry.h"
+#include "support/StartupTrace.h"
 
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
@@ -146,11 +147,13 @@ init_shared_locked()
 {
 	if (gMap != nullptr)
 		return;
+	trace_startup("fonts");
 	gMap = pango_cairo_font_map_new();
 	gHinted = new_context(gMap, true);
 	gUnhinted = new_context(gMap, false);
 	gLayout = new_layout(gHinted);
 	gEntries = new std::unordered_map<std::string, FontEntry*>;
+	trace_startup("fonts ready");
 }
 
 uint16

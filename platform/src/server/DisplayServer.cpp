@@ -1,6 +1,7 @@
 #include "server/DisplayServer.h"
 
 #include "server/HeadlessBackend.h"
+#include "support/StartupTrace.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -87,6 +88,7 @@ DisplayServer::Get()
 		return sServer;
 
 	std::string name = choice();
+	trace_startup("display", name.c_str());
 	Backend* backend = nullptr;
 	if (name == "headless") {
 		backend = create_headless_backend();
@@ -121,6 +123,7 @@ DisplayServer::Get()
 		return nullptr;
 	}
 	sServer = server;
+	trace_startup("display ready");
 	atexit(_Stop);
 	return sServer;
 }
@@ -556,8 +559,10 @@ DisplayServer::_Present(int32 id, bool everything)
 	std::shared_ptr<Frame> frame = _FrameFor(id);
 	if (frame == nullptr)
 		return;
+	bool first = false;
 	{
 		std::lock_guard<std::mutex> lock(frame->lock);
+		first = frame->presented == 0 && frame->width > 0;
 		if (everything) {
 			frame->pending.assign(1, IntRect{0, 0, frame->width, frame->height});
 		}
@@ -568,6 +573,11 @@ DisplayServer::_Present(int32 id, bool everything)
 		frame->pending.clear();
 		frame->queued = false;
 		frame->presented++;
+	}
+	if (first && startup_tracing()) {
+		std::lock_guard<std::recursive_mutex> lock(fRecordsLock);
+		auto it = fRecords.find(id);
+		trace_startup("present", it != fRecords.end() ? it->second.params.title.c_str() : "");
 	}
 	std::lock_guard<std::mutex> lock(fPresentLock);
 	fPresented.notify_all();
