@@ -53,6 +53,7 @@ TEST_F(WizardsAppTest, TheApplicationOpensANewDialogForEveryCommand)
 			const std::vector<std::string> all{"Untitled - 1", "New Project", "New Project",
 			                                   "New Class", "New Class"};
 			WaitFor([&] { return titles().size() == 1; });
+			WaitFor([&] { return BPrivate::presented_frames(windowAt(0)) > 0; });
 			// Each command once straight to the application and once through the editor
 			// window's menu route, which passes it on.
 			BWindow* editor = windowAt(0);
@@ -63,7 +64,10 @@ TEST_F(WizardsAppTest, TheApplicationOpensANewDialogForEveryCommand)
 					AApplication->PostMessage(commands[i]);
 				else
 					editor->PostMessage(commands[i]);
+				// A window is in the list from its constructor on, but takes clicks only
+				// once it is on screen.
 				WaitFor([&] { return titles().size() == i + 2; });
+				WaitFor([&] { return BPrivate::presented_frames(windowAt(i + 1)) > 0; });
 			}
 			if (titles() != all) {
 				fprintf(stderr, "dialogs not opened\n");
