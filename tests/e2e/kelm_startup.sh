@@ -45,13 +45,21 @@ start=$(date +%s%3N)
 "$kelm" -debug >"$out/kelm.out" 2>"$out/kelm.err" &
 app=$!
 
-splash=$(xdotool search --sync --onlyvisible --name '^SplashScreen$' | head -n 1)
+# The splash stays 1.5 s, so it is looked for often and measured at once: on a busy machine
+# a slow look could find it gone.
+splash=
+for _ in $(seq 1 600); do
+	splash=$(xdotool search --onlyvisible --name '^SplashScreen$' 2>/dev/null | head -n 1)
+	[ -n "$splash" ] && break
+	sleep 0.05
+done
 [ -n "$splash" ] || fail "no splash window"
-sleep 0.4
-import -window root "$out/kelm_splash.png" || fail "no screenshot of the splash"
+WIDTH= HEIGHT= X= Y=
 eval "$(xdotool getwindowgeometry --shell "$splash")"
 [ "$WIDTH" = 243 ] && [ "$HEIGHT" = 301 ] || fail "splash is ${WIDTH}x$HEIGHT"
 [ "$X" = 390 ] && [ "$Y" = 233 ] || fail "splash at $X,$Y, not centred"
+sleep 0.2
+import -window root "$out/kelm_splash.png" || fail "no screenshot of the splash"
 
 window=$(xdotool search --sync --onlyvisible --name '^Untitled - 1$' | head -n 1)
 [ -n "$window" ] || fail "no window 'Untitled - 1'"
