@@ -31,6 +31,7 @@ export KELM_BACKEND=sdl
 
 fail() {
 	echo "FAIL: $*" >&2
+	app_state "${app:-}"
 	tail -n 20 "$out/kelm.err" >&2
 	exit 1
 }

@@ -28,6 +28,7 @@ export KELM_BACKEND=sdl
 
 fail() {
 	echo "FAIL: $*" >&2
+	app_state "${app:-}"
 	tail -n 20 "$out/kelm.err" >&2
 	[ -n "${KELM_CUPS_LOG:-}" ] && tail -n 20 "$KELM_CUPS_LOG" >&2
 	exit 1

@@ -24,6 +24,18 @@ start_xvfb() {
 	return 1
 }
 
+# app_state PID: for a failure's report, whether the program under test still runs (stalled or
+# slow) or how it ended (a crash shows as a signal's status above 128).
+app_state() {
+	[ -n "${1:-}" ] || return 0
+	if kill -0 "$1" 2>/dev/null; then
+		echo "the program still runs" >&2
+	else
+		wait "$1"
+		echo "the program ended with status $?" >&2
+	fi
+}
+
 stop_xvfb() {
 	if [ -n "${XVFB_PID:-}" ]; then
 		kill "$XVFB_PID" 2>/dev/null
