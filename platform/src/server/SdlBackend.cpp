@@ -7,6 +7,7 @@
 #include <X11/Xproto.h>
 #include <cstdio>
 #include <cstring>
+#include <SDL2/SDL_syswm.h>
 #include <dlfcn.h>
 #include <time.h>
 
@@ -48,6 +49,9 @@ forgiving_x_error_handler(Display* display, XErrorEvent* error)
 	return sPreviousXErrorHandler ? sPreviousXErrorHandler(display, error) : 0;
 }
 
+typedef int (*XSyncFunction)(Display*, Bool);
+XSyncFunction sXSync = nullptr;
+
 void
 install_x_error_handler()
 {
@@ -65,6 +69,8 @@ install_x_error_handler()
 		if (previous != forgiving_x_error_handler)
 			sPreviousXErrorHandler = previous;
 	}
+	sXSync = (XSyncFunction)dlsym(xlib, "XSync");
+	// SDL keeps Xlib loaded until the process ends, so the handle stays good.
 	dlclose(xlib);
 }
 
@@ -93,6 +99,10 @@ SdlBackend::Init()
 	SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
 	SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 	SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME, "500");
+	// SDL's own capture on a press grabs the pointer for the window with the keyboard focus,
+	// even when the press was in a menu (which never takes the focus): the click then comes
+	// back partly in the other window's coordinates. We capture ourselves (_UpdateCapture).
+	SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
 	if (SDL_Init(SDL_INIT_VIDEO) != 0) {
 		fprintf(stderr, "display: cannot open the display: %s\n", SDL_GetError());
 		return B_ERROR;
@@ -107,8 +117,14 @@ SdlBackend::Init()
 void
 SdlBackend::Shutdown()
 {
-	if (!fInitialized)
-		return;
+	{
+		std::lock_guard<std::mutex> lock(fWakeLock);
+		if (!fInitialized)
+			return;
+		// No wake-up goes out from here on (SDL_Quit also gives Xlib its fatal handler back).
+		fInitialized = false;
+	}
+	_SettleWakeUps();
 	for (auto& entry : fWindows)
 		SDL_DestroyWindow(entry.second);
 	fWindows.clear();
@@ -119,20 +135,20 @@ SdlBackend::Shutdown()
 	if (fCustomCursor)
 		SDL_FreeCursor(fCustomCursor);
 	fCustomCursor = nullptr;
-	fInitialized = false;
+	fDisplay = nullptr;
 	SDL_Quit();
 }
 
 void
 SdlBackend::Wake()
 {
-	if (!fInitialized)
-		return;
 	SDL_Event event;
 	memset(&event, 0, sizeof(event));
 	event.type = fWakeEvent;
 	// SDL may send the wake-up to a window of ours; DestroyWindow waits until it has gone.
 	std::lock_guard<std::mutex> lock(fWakeLock);
+	if (!fInitialized)
+		return;
 	SDL_PushEvent(&event);
 }
 
@@ -158,6 +174,24 @@ SdlBackend::_IdFor(uint32 sdlWindowID) const
 	return it == fIds.end() ? -1 : it->second;
 }
 
+// While a button is held, the window it was pressed in follows the pointer out of its
+// bounds (drags, scroll bars), once it has the keyboard focus that SDL's capture goes by; a
+// press in a menu or another window without the focus keeps the server's own grab.
+void
+SdlBackend::_UpdateCapture()
+{
+	bool want = fButtons != 0 && fPressedWindow != 0;
+	if (want && !fCaptured) {
+		SDL_Window* focus = SDL_GetKeyboardFocus();
+		if (focus != nullptr && SDL_GetWindowID(focus) == fPressedWindow
+			&& SDL_CaptureMouse(SDL_TRUE) == 0)
+			fCaptured = true;
+	} else if (!want && fCaptured) {
+		SDL_CaptureMouse(SDL_FALSE);
+		fCaptured = false;
+	}
+}
+
 SDL_Window*
 SdlBackend::_Window(int32 id) const
 {
@@ -175,6 +209,7 @@ SdlBackend::_Translate(const SDL_Event& event, std::vector<ServerEvent>& events)
 			e.window = _IdFor(event.motion.windowID);
 			if (e.window < 0)
 				return;
+			_UpdateCapture();
 			e.type = kEventMouseMoved;
 			fMouseX = e.x = event.motion.x;
 			fMouseY = e.y = event.motion.y;
@@ -195,6 +230,11 @@ SdlBackend::_Translate(const SDL_Event& event, std::vector<ServerEvent>& events)
 				e.type = kEventMouseUp;
 				fButtons &= ~be_button(event.button.button);
 			}
+			if (fButtons == 0)
+				fPressedWindow = 0;
+			else if (event.type == SDL_MOUSEBUTTONDOWN && fPressedWindow == 0)
+				fPressedWindow = event.button.windowID;
+			_UpdateCapture();
 			fMouseX = e.x = event.button.x;
 			fMouseY = e.y = event.button.y;
 			fMouseWindow = e.window;
@@ -326,6 +366,12 @@ SdlBackend::CreateWindow(int32 id, const WindowParams& params)
 	}
 	fWindows[id] = window;
 	fIds[SDL_GetWindowID(window)] = id;
+	if (fDisplay == nullptr && sXSync != nullptr) {
+		SDL_SysWMinfo info;
+		SDL_VERSION(&info.version);
+		if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
+			fDisplay = info.info.x11.display;
+	}
 	if (params.role == kRoleMenu)
 		fPopups.insert(id);
 	return B_OK;
@@ -345,7 +391,19 @@ SdlBackend::DestroyWindow(int32 id)
 	fKeyboard.Forget(id);
 	// Not while a wake-up may be on its way to this very window (see Wake).
 	std::lock_guard<std::mutex> lock(fWakeLock);
+	_SettleWakeUps();
 	SDL_DestroyWindow(window);
+}
+
+// A wake-up already sent goes through another connection to the server; two round trips on
+// ours let the server take it before the window it names is destroyed.
+void
+SdlBackend::_SettleWakeUps()
+{
+	if (fDisplay == nullptr || sXSync == nullptr)
+		return;
+	sXSync((Display*)fDisplay, False);
+	sXSync((Display*)fDisplay, False);
 }
 
 void

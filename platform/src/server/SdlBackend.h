@@ -52,10 +52,13 @@ private:
 	void _Translate(const SDL_Event& event, std::vector<ServerEvent>& events);
 	int32 _IdFor(uint32 sdlWindowID) const;
 	SDL_Window* _Window(int32 id) const;
+	void _SettleWakeUps();
+	void _UpdateCapture();
 
 	bool fInitialized = false;
 	uint32 fWakeEvent = 0;
 	std::mutex fWakeLock;
+	void* fDisplay = nullptr; // the X connection, when SDL runs on X11
 	std::map<int32, SDL_Window*> fWindows;
 	std::map<uint32, int32> fIds; // SDL window id to ours
 	std::set<int32> fPopups;
@@ -65,6 +68,8 @@ private:
 	uint32 fButtons = 0;
 	float fMouseX = 0, fMouseY = 0;
 	int32 fMouseWindow = -1;
+	uint32 fPressedWindow = 0; // SDL id of the window a held button went down in
+	bool fCaptured = false;
 	SdlKeyboard fKeyboard;
 };
 
