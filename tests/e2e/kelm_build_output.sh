@@ -36,18 +36,6 @@ fail() {
 	exit 1
 }
 
-# wait_for_window NAME: the id of the visible window of that name that is not in $known.
-wait_for_window() {
-	local id
-	for _ in $(seq 1 150); do
-		for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
-			case " ${known:-} " in *" $id "*) ;; *) echo "$id"; return 0 ;; esac
-		done
-		sleep 0.1
-	done
-	return 1
-}
-
 # shot WINDOW FILE: the window as a PNG.
 shot() {
 	eval "$(xdotool getwindowgeometry --shell "$1")"

@@ -35,28 +35,6 @@ click_in() {
 	sleep 0.3
 }
 
-# wait_for_window NAME: the id of the visible window of that name that is not in $known.
-wait_for_window() {
-	local id
-	for _ in $(seq 1 100); do
-		for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
-			case " ${known:-} " in *" $id "*) ;; *) echo "$id"; return 0 ;; esac
-		done
-		sleep 0.1
-	done
-	return 1
-}
-
-# wait_gone WINDOW
-wait_gone() {
-	for _ in $(seq 1 100); do
-		xdotool getwindowname "$1" >/dev/null 2>&1 || return 0
-		xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1" || return 0
-		sleep 0.1
-	done
-	return 1
-}
-
 cd "$work/docs"
 "$kelm" -nosplash >"$out/kelm.out" 2>"$out/kelm.err" &
 app=$!

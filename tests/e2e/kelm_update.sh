@@ -47,25 +47,6 @@ fail() {
 	exit 1
 }
 
-# wait_for_window NAME: the id of the visible window of that name.
-wait_for_window() {
-	local id
-	for _ in $(seq 1 150); do
-		id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
-		[ -n "$id" ] && { echo "$id"; return 0; }
-		sleep 0.1
-	done
-	return 1
-}
-
-wait_gone() {
-	for _ in $(seq 1 150); do
-		xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1" || return 0
-		sleep 0.1
-	done
-	return 1
-}
-
 wait_for_file() {
 	for _ in $(seq 1 150); do
 		[ -e "$1" ] && return 0

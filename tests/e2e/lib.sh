@@ -72,3 +72,26 @@ wait_for_line() {
 	echo "FAIL: '$2' did not appear in $1" >&2
 	return 1
 }
+
+# wait_for_window NAME: the id of a visible window of that name that is not in $known
+# (15 s at most).
+wait_for_window() {
+	local id
+	for _ in $(seq 1 150); do
+		for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
+			case " ${known:-} " in *" $id "*) ;; *) echo "$id"; return 0 ;; esac
+		done
+		sleep 0.1
+	done
+	return 1
+}
+
+# wait_gone WINDOW: until the window is destroyed or no longer shown (15 s at most).
+wait_gone() {
+	for _ in $(seq 1 150); do
+		xdotool getwindowname "$1" >/dev/null 2>&1 || return 0
+		xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1" || return 0
+		sleep 0.1
+	done
+	return 1
+}
