@@ -538,19 +538,26 @@ SdlBackend::Present(int32 id, const uint8* pixels, int32 stride, int32 width, in
 		SDL_UpdateWindowSurfaceRects(window, updated.data(), (int)updated.size());
 }
 
-bool
-SdlBackend::GetClipboardText(std::string& text)
+// The clipboard and the primary selection are read alike: nothing held is an empty text.
+static bool
+read_selection(SDL_bool (*has)(), char* (*get)(), std::string& text)
 {
-	if (!SDL_HasClipboardText()) {
+	if (!has()) {
 		text.clear();
 		return true;
 	}
-	char* value = SDL_GetClipboardText();
+	char* value = get();
 	if (value == nullptr)
 		return false;
 	text = value;
 	SDL_free(value);
 	return true;
+}
+
+bool
+SdlBackend::GetClipboardText(std::string& text)
+{
+	return read_selection(SDL_HasClipboardText, SDL_GetClipboardText, text);
 }
 
 void
@@ -562,16 +569,7 @@ SdlBackend::SetClipboardText(const std::string& text)
 bool
 SdlBackend::GetPrimarySelectionText(std::string& text)
 {
-	if (!SDL_HasPrimarySelectionText()) {
-		text.clear();
-		return true;
-	}
-	char* value = SDL_GetPrimarySelectionText();
-	if (value == nullptr)
-		return false;
-	text = value;
-	SDL_free(value);
-	return true;
+	return read_selection(SDL_HasPrimarySelectionText, SDL_GetPrimarySelectionText, text);
 }
 
 void
