@@ -75,12 +75,35 @@ install(CODE [[
   endif()
 ]])
 
+# Whoever builds the package names themselves here (-DKELM_DEB_MAINTAINER="Name <address>").
+set(KELM_DEB_MAINTAINER "Kelm Development Studio <kelm@localhost>" CACHE STRING
+  "Maintainer of the Debian package, as Name <address>")
+
+# The package's documentation and lintian's overrides: only in the package (component deb,
+# which make install leaves out). The package is native (its version has no Debian revision), so
+# the changelog is changelog.gz, compressed as Debian wants it: gzip -9n.
+set(KELM_DEB_CHANGELOG ${CMAKE_BINARY_DIR}/share/doc/kelm/changelog.gz)
+configure_file(${CMAKE_SOURCE_DIR}/cmake/deb/changelog.in ${CMAKE_BINARY_DIR}/install/changelog
+  @ONLY)
+add_custom_command(OUTPUT ${KELM_DEB_CHANGELOG}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/share/doc/kelm
+  COMMAND sh -c "gzip -n -9 -c \"$0\" > \"$1\"" ${CMAKE_BINARY_DIR}/install/changelog
+          ${KELM_DEB_CHANGELOG}
+  DEPENDS ${CMAKE_BINARY_DIR}/install/changelog
+  VERBATIM)
+add_custom_target(kelm_deb_data ALL DEPENDS ${KELM_DEB_CHANGELOG})
+install(FILES ${CMAKE_SOURCE_DIR}/cmake/deb/copyright ${KELM_DEB_CHANGELOG}
+  DESTINATION share/doc/kelm COMPONENT deb EXCLUDE_FROM_ALL)
+install(FILES ${CMAKE_SOURCE_DIR}/cmake/deb/lintian-overrides DESTINATION share/lintian/overrides
+  RENAME kelm COMPONENT deb EXCLUDE_FROM_ALL)
+
 # make deb: kelm_<version>_amd64.deb, installing under /usr.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kelm)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Kelm Development Studio")
-set(CPACK_PACKAGE_CONTACT "Kelm Development Studio <kelm@localhost>")
+set(CPACK_PACKAGE_CONTACT "${KELM_DEB_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KELM_DEB_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small, fast IDE for Be API programs, with the Be API SDK")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "Kelm Development Studio is a small, fast IDE for programs written against\n"
@@ -88,7 +111,7 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "on Linux, and its SDK: headers in /usr/include/be, a pkg-config file, a\n"
   "resource compiler and be-open.")
 # Not stripped: the programs carry their resources appended after the ELF image, which strip
-# would cut off.
+# would cut off (lintian is told so in cmake/deb/lintian-overrides).
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
@@ -97,7 +120,14 @@ set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_LIBRARY_OUTPUT_DIRECTORY})
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, shared-mime-info")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gcc, g++, make, pkg-config, xdg-utils, xterm")
-set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};ALL;/")
+# The loader's cache is refreshed by libc's ldconfig trigger, not by maintainer scripts.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/cmake/deb/triggers)
+# CPack still writes a postinst and postrm that only run ldconfig; the built package is
+# rewritten without them.
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/deb/drop-ldconfig-scripts.cmake)
+# Everything make install installs, and the package's own files.
+set(CPACK_INSTALL_CMAKE_PROJECTS
+  "${CMAKE_BINARY_DIR};${PROJECT_NAME};ALL;/;${CMAKE_BINARY_DIR};${PROJECT_NAME};deb;/")
 # Staged through DESTDIR, so the install step above leaves the real system alone.
 set(CPACK_SET_DESTDIR ON)
 set(CPACK_INSTALL_PREFIX /usr)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The installed SDK, as a developer uses it from a shell: the staged files, a Be API program
 # built with pkg-config and with the plain `gcc prog.cpp -lbe` of the IDE, the kelm command's
-# answers, and the Debian package's contents and dependencies.
+# answers, and the Debian package's contents, dependencies and control files (checked by
+# lintian too, where it is installed).
 set -u
 build=$1
 root=$2     # the staged prefix: DESTDIR + PREFIX
@@ -101,7 +102,8 @@ else
 	for f in usr/bin/Kelm usr/bin/kelm usr/bin/be-open usr/bin/kelm-rc usr/lib/libbe.so.0 \
 		usr/lib/libbe.so usr/lib/pkgconfig/be.pc usr/include/be/Application.h \
 		usr/share/applications/kelm.desktop usr/share/mime/packages/kelm.xml \
-		usr/share/icons/hicolor/32x32/apps/kelm.png usr/share/man/man1/kelm.1.gz; do
+		usr/share/icons/hicolor/32x32/apps/kelm.png usr/share/man/man1/kelm.1.gz \
+		usr/share/doc/kelm/copyright usr/share/doc/kelm/changelog.gz usr/share/lintian/overrides/kelm; do
 		grep -q " \./$f\$" "$out/deb-contents.txt" || fail "the package holds no /$f"
 	done
 	grep -q ' \./usr/local' "$out/deb-contents.txt" && fail "the package installs under /usr/local"
@@ -109,6 +111,31 @@ else
 	for lib in libsdl2-2.0-0 libcairo2 libcups2 libstdc++6; do
 		grep -q "$lib" "$out/deb-depends.txt" || fail "Depends lacks $lib: $(cat "$out/deb-depends.txt")"
 	done
+	# The loader's cache through libc's trigger, not a maintainer script of ours.
+	[ "$(dpkg-deb --info "$deb" triggers 2>&1)" = "activate-noawait ldconfig" ] ||
+		fail "triggers: $(dpkg-deb --info "$deb" triggers 2>&1)"
+	for script in preinst postinst prerm postrm; do
+		dpkg-deb --info "$deb" "$script" >/dev/null 2>&1 && fail "the package has a $script"
+	done
+	# The changelog: gzip -9n (no time stamp, best compression), naming this version.
+	dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/kelm/changelog.gz >"$out/changelog.gz"
+	[ "$(od -A n -t u1 -j 4 -N 5 "$out/changelog.gz" | tr -s ' ')" = " 0 0 0 0 2" ] ||
+		fail "changelog.gz not made by gzip -9n: $(od -A n -t u1 -N 10 "$out/changelog.gz")"
+	version=$(dpkg-deb --field "$deb" Version)
+	zcat "$out/changelog.gz" | head -n 1 | grep -qxF "kelm ($version) unstable; urgency=medium" ||
+		fail "changelog's first entry: $(zcat "$out/changelog.gz" | head -n 1)"
+	# The maintainer is the packager's, from the build's settings, in the control file and changelog.
+	maintainer=$(sed -n 's/^KELM_DEB_MAINTAINER:STRING=//p' "$build/CMakeCache.txt")
+	[ -n "$maintainer" ] && [ "$(dpkg-deb --field "$deb" Maintainer)" = "$maintainer" ] ||
+		fail "Maintainer '$(dpkg-deb --field "$deb" Maintainer)', the build says '$maintainer'"
+	zcat "$out/changelog.gz" | grep -qF " -- $maintainer  " || fail "the changelog's trailer names another maintainer"
+	# lintian, where it is installed: none of the packaging faults once reported. A placeholder
+	# maintainer address is the packager's to set, so its tags are not among them.
+	if command -v lintian >/dev/null; then
+		lintian "$deb" >"$out/lintian.txt" 2>&1
+		grep -E ': (lacks-ldconfig-trigger|maintscript-calls-ldconfig|no-copyright-file|no-changelog|debian-changelog-file-missing|syntax-error-in-debian-changelog|changelog-not-compressed-with-max-compression|package-contains-timestamped-gzip|unstripped-binary-or-object|unused-override|malformed-override|mismatched-override)( |$)' \
+			"$out/lintian.txt" >"$out/lintian-faults.txt" && fail "lintian: $(cat "$out/lintian-faults.txt")"
+	fi
 	cp "$deb" "$out/"
 fi
 

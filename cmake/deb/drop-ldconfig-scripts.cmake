@@ -1,0 +1,35 @@
+# Run by cpack after it built the package. CPack's DEB generator adds a postinst and a postrm
+# that call ldconfig whenever a library lands in /usr/lib, and offers no way to turn that off;
+# the package activates libc's ldconfig trigger instead, so those two scripts are taken out.
+# Any other maintainer script is kept.
+foreach(deb IN LISTS CPACK_PACKAGE_FILES)
+  if(NOT deb MATCHES "\\.deb$")
+    continue()
+  endif()
+  set(tree "${CPACK_TOPLEVEL_DIRECTORY}/without-ldconfig-scripts")
+  file(REMOVE_RECURSE "${tree}")
+  execute_process(COMMAND dpkg-deb --raw-extract "${deb}" "${tree}" RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "dpkg-deb could not unpack ${deb}")
+  endif()
+  set(changed FALSE)
+  foreach(script postinst postrm)
+    set(path "${tree}/DEBIAN/${script}")
+    if(EXISTS "${path}")
+      file(READ "${path}" text)
+      # Exactly the script CPack writes, nothing of ours.
+      if(text MATCHES "^#!/bin/sh\n\nset -e\n\nif \\[ \"\\$1\" = \"(configure|remove)\" \\]; then\n\tldconfig\nfi\n$")
+        file(REMOVE "${path}")
+        set(changed TRUE)
+      endif()
+    endif()
+  endforeach()
+  if(changed)
+    execute_process(COMMAND dpkg-deb --root-owner-group -Zgzip -z9 --build "${tree}" "${deb}"
+      OUTPUT_QUIET RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "dpkg-deb could not rebuild ${deb}")
+    endif()
+  endif()
+  file(REMOVE_RECURSE "${tree}")
+endforeach()
