@@ -21,6 +21,10 @@ public:
 	BColorControl(BPoint leftTop, color_control_layout layout, float cellSize,
 		const char* name, BMessage* message = NULL, bool useOffscreen = false);
 	virtual ~BColorControl();
+	// Archives add "_layout" and "_csize"; the colour is the control's value.
+	BColorControl(BMessage* archive);
+	static BArchivable* Instantiate(BMessage* archive);
+	virtual status_t Archive(BMessage* into, bool deep = true) const;
 
 	virtual void SetValue(int32 value);
 	void SetValue(rgb_color color);

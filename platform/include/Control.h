@@ -17,6 +17,10 @@ public:
 	BControl(BRect frame, const char* name, const char* label, BMessage* message,
 		uint32 resizingMode, uint32 flags);
 	virtual ~BControl();
+	// Archives add "_label", "_msg", "_val" and "_disable" to the view's fields.
+	BControl(BMessage* archive);
+	static BArchivable* Instantiate(BMessage* archive);
+	virtual status_t Archive(BMessage* into, bool deep = true) const;
 
 	virtual void AttachedToWindow();
 	virtual void DetachedFromWindow();

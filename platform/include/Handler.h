@@ -2,6 +2,7 @@
 #ifndef _HANDLER_H
 #define _HANDLER_H
 
+#include <Archivable.h>
 #include <SupportDefs.h>
 
 class BList;
@@ -13,9 +14,13 @@ namespace BPrivate {
 class HandlerAccess;
 }
 
-class BHandler {
+class BHandler : public BArchivable {
 public:
 	BHandler(const char* name = NULL);
+	// Archives keep the name as "_name".
+	BHandler(BMessage* archive);
+	static BArchivable* Instantiate(BMessage* archive);
+	virtual status_t Archive(BMessage* into, bool deep = true) const;
 	virtual ~BHandler();
 
 	// The default passes the message to the next handler; at the end of the chain a message

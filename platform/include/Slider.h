@@ -26,6 +26,10 @@ public:
 		uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP,
 		uint32 flags = B_NAVIGABLE | B_WILL_DRAW | B_FRAME_EVENTS);
 	virtual ~BSlider();
+	// Archives add the limits, labels, hash marks, colours, style and modification message.
+	BSlider(BMessage* archive);
+	static BArchivable* Instantiate(BMessage* archive);
+	virtual status_t Archive(BMessage* into, bool deep = true) const;
 
 	virtual void Draw(BRect updateRect);
 	virtual void MouseDown(BPoint where);

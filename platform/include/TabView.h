@@ -19,6 +19,10 @@ public:
 	// The tab owns its view and deletes it.
 	BTab(BView* tabView = NULL);
 	virtual ~BTab();
+	// Archives hold "_label" and "_disable"; the tab's view is archived by its tab view.
+	BTab(BMessage* archive);
+	static BArchivable* Instantiate(BMessage* archive);
+	virtual status_t Archive(BMessage* into, bool deep = true) const;
 
 	// The label is the view's name unless one is set.
 	const char* Label() const;
@@ -54,6 +58,11 @@ public:
 		uint32 flags = B_FULL_UPDATE_ON_RESIZE | B_WILL_DRAW | B_NAVIGABLE_JUMP
 			| B_FRAME_EVENTS | B_NAVIGABLE);
 	virtual ~BTabView();
+	// Archives add "_but_width", "_high", "_sel" and, when deep, each tab ("_l_items") with its
+	// view ("_view_list").
+	BTabView(BMessage* archive);
+	static BArchivable* Instantiate(BMessage* archive);
+	virtual status_t Archive(BMessage* into, bool deep = true) const;
 
 	virtual void AttachedToWindow();
 	virtual void Draw(BRect updateRect);

@@ -88,6 +88,11 @@ class BView : public BHandler {
 public:
 	BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags);
 	virtual ~BView();
+	// Archives hold "_frame", "_resize_mode", "_flags", "_color" and, when deep, the
+	// children's archives in "_views".
+	BView(BMessage* archive);
+	static BArchivable* Instantiate(BMessage* archive);
+	virtual status_t Archive(BMessage* into, bool deep = true) const;
 
 	// The tree.
 	virtual void AddChild(BView* child, BView* before = NULL);

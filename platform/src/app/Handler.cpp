@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "app/LooperRegistry.h"
+#include "interface/ArchiveFields.h"
 
 using BPrivate::HandlerTokens;
 
@@ -21,6 +22,28 @@ BHandler::BHandler(const char* name)
 	fNextHandler(NULL),
 	fFilters(NULL)
 {
+}
+
+BHandler::BHandler(BMessage* archive)
+	: BHandler(BPrivate::ArchiveString(archive, "_name"))
+{
+}
+
+BArchivable*
+BHandler::Instantiate(BMessage* archive)
+{
+	if (!validate_instantiation(archive, "BHandler"))
+		return NULL;
+	return new BHandler(archive);
+}
+
+status_t
+BHandler::Archive(BMessage* into, bool deep) const
+{
+	status_t status = BArchivable::Archive(into, deep);
+	if (status == B_OK && fName != NULL)
+		status = into->AddString("_name", fName);
+	return status;
 }
 
 BHandler::~BHandler()

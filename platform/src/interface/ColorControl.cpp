@@ -6,6 +6,8 @@
 
 #include "interface/ControlLook.h"
 
+#include "interface/ArchiveFields.h"
+
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -289,3 +291,58 @@ BColorControl::SetLayout(color_control_layout layout)
 }
 
 color_control_layout BColorControl::Layout() const { return fLayout; }
+
+namespace {
+
+color_control_layout
+archived_layout(BMessage* archive)
+{
+	int32 layout = BPrivate::ArchiveInt32(archive, "_layout", B_CELLS_32x8);
+	switch (layout) {
+		case B_CELLS_4x64:
+		case B_CELLS_8x32:
+		case B_CELLS_16x16:
+		case B_CELLS_32x8:
+		case B_CELLS_64x4:
+			return (color_control_layout)layout;
+	}
+	return B_CELLS_32x8;
+}
+
+float
+archived_cell_size(BMessage* archive)
+{
+	float size = BPrivate::ArchiveFloat(archive, "_csize", 8);
+	return size < 1 ? 1 : size > 100 ? 100 : size;
+}
+
+} // namespace
+
+// The text fields are made afresh rather than rebuilt from the archive.
+BColorControl::BColorControl(BMessage* archive)
+	: BColorControl(BPrivate::ArchiveFrame(archive).LeftTop(), archived_layout(archive),
+		  archived_cell_size(archive), BPrivate::ArchiveString(archive, "_name"),
+		  BPrivate::ArchiveMessage(archive, "_msg"))
+{
+	SetValue(BPrivate::ArchiveInt32(archive, "_val", Value()));
+	SetEnabled(!BPrivate::ArchiveBool(archive, "_disable", false));
+}
+
+BArchivable*
+BColorControl::Instantiate(BMessage* archive)
+{
+	if (!validate_instantiation(archive, "BColorControl"))
+		return NULL;
+	return new BColorControl(archive);
+}
+
+status_t
+BColorControl::Archive(BMessage* into, bool) const
+{
+	status_t status = BControl::Archive(into, false);
+	if (status == B_OK)
+		status = into->AddInt32("_layout", fLayout);
+	if (status == B_OK)
+		status = into->AddFloat("_csize", fCellSize);
+	return status;
+}

@@ -7,6 +7,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "interface/ArchiveFields.h"
+
 BControl::BControl(BRect frame, const char* name, const char* label, BMessage* message,
 	uint32 resizingMode, uint32 flags)
 	: BView(frame, name, resizingMode, flags), BInvoker(message, NULL, NULL),
@@ -15,6 +17,40 @@ BControl::BControl(BRect frame, const char* name, const char* label, BMessage* m
 {
 	SetViewUIColor(B_PANEL_BACKGROUND_COLOR);
 	SetLowUIColor(B_PANEL_BACKGROUND_COLOR);
+}
+
+BControl::BControl(BMessage* archive)
+	: BView(archive), BInvoker(BPrivate::ArchiveMessage(archive, "_msg"), NULL, NULL),
+	  fLabel(NULL), fValue(BPrivate::ArchiveInt32(archive, "_val", B_CONTROL_OFF)),
+	  fEnabled(!BPrivate::ArchiveBool(archive, "_disable", false)), fFocusChanging(false),
+	  fTracking(false), fWasNavigable(false)
+{
+	const char* label = BPrivate::ArchiveString(archive, "_label");
+	fLabel = label != NULL ? strdup(label) : NULL;
+	SetLowUIColor(B_PANEL_BACKGROUND_COLOR);
+}
+
+BArchivable*
+BControl::Instantiate(BMessage* archive)
+{
+	if (!validate_instantiation(archive, "BControl"))
+		return NULL;
+	return new BControl(archive);
+}
+
+status_t
+BControl::Archive(BMessage* into, bool deep) const
+{
+	status_t status = BView::Archive(into, deep);
+	if (status == B_OK && fLabel != NULL)
+		status = into->AddString("_label", fLabel);
+	if (status == B_OK && Message() != NULL)
+		status = into->AddMessage("_msg", Message());
+	if (status == B_OK)
+		status = into->AddInt32("_val", fValue);
+	if (status == B_OK && !fEnabled)
+		status = into->AddBool("_disable", true);
+	return status;
 }
 
 BControl::~BControl()

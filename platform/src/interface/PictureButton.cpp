@@ -1,5 +1,7 @@
 #include <PictureButton.h>
 
+#include "interface/ArchiveFields.h"
+
 #include <Window.h>
 
 #include "interface/ControlLook.h"
@@ -144,4 +146,68 @@ status_t
 BPictureButton::Invoke(BMessage* message)
 {
 	return BControl::Invoke(message);
+}
+
+namespace {
+
+BPicture*
+archived_picture(BMessage* archive, const char* name)
+{
+	BMessage pictureArchive;
+	if (archive == NULL || archive->FindMessage(name, &pictureArchive) != B_OK)
+		return NULL;
+	return dynamic_cast<BPicture*>(BPicture::Instantiate(&pictureArchive));
+}
+
+status_t
+archive_picture(BMessage* into, const char* name, const BPicture* picture)
+{
+	BMessage pictureArchive;
+	if (picture == NULL || picture->Archive(&pictureArchive, true) != B_OK)
+		return B_OK; // pictures that cannot archive are left out, not an error
+	return into->AddMessage(name, &pictureArchive);
+}
+
+} // namespace
+
+BPictureButton::BPictureButton(BMessage* archive)
+	: BControl(archive),
+	  fEnabledOff(archived_picture(archive, "_e_off")),
+	  fEnabledOn(archived_picture(archive, "_e_on")),
+	  fDisabledOff(archived_picture(archive, "_d_off")),
+	  fDisabledOn(archived_picture(archive, "_d_on")),
+	  fBehavior(BPrivate::ArchiveInt32(archive, "_behave", B_ONE_STATE_BUTTON)
+			  == B_TWO_STATE_BUTTON ? B_TWO_STATE_BUTTON : B_ONE_STATE_BUTTON),
+	  fInside(false)
+{
+	// A one-state button is never left on.
+	if (fBehavior == B_ONE_STATE_BUTTON)
+		SetValueNoUpdate(B_CONTROL_OFF);
+	else if (Value() != B_CONTROL_OFF)
+		SetValueNoUpdate(B_CONTROL_ON);
+}
+
+BArchivable*
+BPictureButton::Instantiate(BMessage* archive)
+{
+	if (!validate_instantiation(archive, "BPictureButton"))
+		return NULL;
+	return new BPictureButton(archive);
+}
+
+status_t
+BPictureButton::Archive(BMessage* into, bool deep) const
+{
+	status_t status = BControl::Archive(into, deep);
+	if (status == B_OK)
+		status = into->AddInt32("_behave", (int32)fBehavior);
+	if (status == B_OK)
+		status = archive_picture(into, "_e_off", fEnabledOff);
+	if (status == B_OK)
+		status = archive_picture(into, "_e_on", fEnabledOn);
+	if (status == B_OK)
+		status = archive_picture(into, "_d_off", fDisabledOff);
+	if (status == B_OK)
+		status = archive_picture(into, "_d_on", fDisabledOn);
+	return status;
 }

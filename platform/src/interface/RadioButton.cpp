@@ -1,5 +1,7 @@
 #include <RadioButton.h>
 
+#include "interface/ArchiveFields.h"
+
 #include <Window.h>
 
 #include "interface/ControlLook.h"
@@ -151,4 +153,23 @@ status_t
 BRadioButton::Invoke(BMessage* message)
 {
 	return BControl::Invoke(message);
+}
+
+BRadioButton::BRadioButton(BMessage* archive)
+	: BControl(archive), fInside(false)
+{
+}
+
+BArchivable*
+BRadioButton::Instantiate(BMessage* archive)
+{
+	if (!validate_instantiation(archive, "BRadioButton"))
+		return NULL;
+	return new BRadioButton(archive);
+}
+
+status_t
+BRadioButton::Archive(BMessage* into, bool deep) const
+{
+	return BControl::Archive(into, deep);
 }

@@ -9,6 +9,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "interface/ArchiveFields.h"
+
 using BPrivate::ControlLook;
 
 namespace {
@@ -533,4 +535,89 @@ BSlider::DrawText()
 				BRect(0, bar.bottom + kEnd, bounds.right, bar.bottom + kEnd + text + 1),
 				B_ALIGN_CENTER, flags);
 	}
+}
+
+using namespace BPrivate;
+
+BSlider::BSlider(BMessage* archive)
+	: BControl(archive),
+	  fModificationMessage(ArchiveMessage(archive, "_mod_msg")),
+	  fSnooze(20000),
+	  fMin(ArchiveInt32(archive, "_min", 0)),
+	  fMax(ArchiveInt32(archive, "_max", 100)),
+	  fKeyIncrement(1),
+	  fHashCount(0),
+	  fHashMarks(B_HASH_MARKS_NONE),
+	  fStyle(B_BLOCK_THUMB),
+	  fMinLabel(NULL),
+	  fMaxLabel(NULL),
+	  fBarColor(make_color(160, 160, 160)),
+	  fFillColor(make_color(0, 100, 200)),
+	  fUseFill(false),
+	  fOrientation(B_HORIZONTAL),
+	  fThickness(6),
+	  fGrab(0)
+{
+	if (fMax < fMin)
+		fMax = fMin;
+	SetSnoozeAmount(ArchiveInt32(archive, "_sdelay", 20000));
+	SetKeyIncrementValue(ArchiveInt32(archive, "_incrementvalue", 1));
+	// A count from outside is bounded: drawing walks every mark.
+	int32 count = ArchiveInt32(archive, "_hashcount", 0);
+	fHashCount = count < 0 ? 0 : count > 10000 ? 10000 : count;
+	fHashMarks = (hash_mark_location)(ArchiveInt32(archive, "_hashloc", 0) & B_HASH_MARKS_BOTH);
+	fStyle = ArchiveInt32(archive, "_sstyle", B_BLOCK_THUMB) == B_TRIANGLE_THUMB
+		? B_TRIANGLE_THUMB : B_BLOCK_THUMB;
+	fOrientation = ArchiveInt32(archive, "_orient", B_HORIZONTAL) == B_VERTICAL
+		? B_VERTICAL : B_HORIZONTAL;
+	float thickness = ArchiveFloat(archive, "_bthickness", 6);
+	fThickness = thickness < 1 ? 1 : thickness > 1000 ? 1000 : thickness;
+	ArchiveColor(archive, "_bcolor", &fBarColor);
+	fUseFill = ArchiveColor(archive, "_fcolor", &fFillColor);
+	SetLimitLabels(ArchiveString(archive, "_minlab"), ArchiveString(archive, "_maxlab"));
+	int32 value = Value();
+	SetValueNoUpdate(value < fMin ? fMin : value > fMax ? fMax : value);
+}
+
+BArchivable*
+BSlider::Instantiate(BMessage* archive)
+{
+	if (!validate_instantiation(archive, "BSlider"))
+		return NULL;
+	return new BSlider(archive);
+}
+
+status_t
+BSlider::Archive(BMessage* into, bool deep) const
+{
+	status_t status = BControl::Archive(into, deep);
+	if (status == B_OK && fModificationMessage != NULL)
+		status = into->AddMessage("_mod_msg", fModificationMessage);
+	if (status == B_OK)
+		status = into->AddInt32("_sdelay", fSnooze);
+	if (status == B_OK)
+		status = ArchiveAddColor(into, "_bcolor", fBarColor);
+	if (status == B_OK && fUseFill)
+		status = ArchiveAddColor(into, "_fcolor", fFillColor);
+	if (status == B_OK && fMinLabel != NULL)
+		status = into->AddString("_minlab", fMinLabel);
+	if (status == B_OK && fMaxLabel != NULL)
+		status = into->AddString("_maxlab", fMaxLabel);
+	if (status == B_OK)
+		status = into->AddInt32("_min", fMin);
+	if (status == B_OK)
+		status = into->AddInt32("_max", fMax);
+	if (status == B_OK)
+		status = into->AddInt32("_incrementvalue", fKeyIncrement);
+	if (status == B_OK)
+		status = into->AddInt32("_hashcount", fHashCount);
+	if (status == B_OK)
+		status = into->AddInt32("_hashloc", fHashMarks);
+	if (status == B_OK)
+		status = into->AddInt32("_sstyle", fStyle);
+	if (status == B_OK)
+		status = into->AddInt32("_orient", fOrientation);
+	if (status == B_OK)
+		status = into->AddFloat("_bthickness", fThickness);
+	return status;
 }

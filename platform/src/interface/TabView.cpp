@@ -5,6 +5,8 @@
 
 #include "interface/ControlLook.h"
 
+#include "interface/ArchiveFields.h"
+
 #include <math.h>
 #include <stdlib.h>
 #include <string.h>
@@ -400,4 +402,112 @@ BTabView::ViewForTab(int32 index) const
 {
 	BTab* tab = TabAt(index);
 	return tab ? tab->View() : NULL;
+}
+
+using namespace BPrivate;
+
+BTab::BTab(BMessage* archive)
+	: BArchivable(archive), fView(NULL), fLabel(NULL), fSelected(false),
+	  fEnabled(!ArchiveBool(archive, "_disable", false)), fFocus(false)
+{
+	SetLabel(ArchiveString(archive, "_label"));
+}
+
+BArchivable*
+BTab::Instantiate(BMessage* archive)
+{
+	if (!validate_instantiation(archive, "BTab"))
+		return NULL;
+	return new BTab(archive);
+}
+
+status_t
+BTab::Archive(BMessage* into, bool deep) const
+{
+	status_t status = BArchivable::Archive(into, deep);
+	if (status == B_OK && fLabel != NULL)
+		status = into->AddString("_label", fLabel);
+	if (status == B_OK && !fEnabled)
+		status = into->AddBool("_disable", true);
+	return status;
+}
+
+namespace {
+
+button_width
+archived_width(BMessage* archive)
+{
+	int32 width = ArchiveInt32(archive, "_but_width", B_WIDTH_AS_USUAL);
+	return width == B_WIDTH_FROM_WIDEST || width == B_WIDTH_FROM_LABEL
+		? (button_width)width : B_WIDTH_AS_USUAL;
+}
+
+} // namespace
+
+// The container is made afresh; the tabs and their views come from the archive.
+BTabView::BTabView(BMessage* archive)
+	: BTabView(ArchiveFrame(archive), ArchiveString(archive, "_name"), archived_width(archive),
+		  (uint32)ArchiveInt32(archive, "_resize_mode", B_FOLLOW_ALL),
+		  (uint32)ArchiveInt32(archive, "_flags",
+			  B_FULL_UPDATE_ON_RESIZE | B_WILL_DRAW | B_NAVIGABLE_JUMP | B_FRAME_EVENTS
+				  | B_NAVIGABLE))
+{
+	float height = ArchiveFloat(archive, "_high", 0);
+	if (height >= 1 && height <= 1000)
+		SetTabHeight(height);
+	BMessage tabArchive;
+	for (int32 i = 0; archive != NULL && archive->FindMessage("_l_items", i, &tabArchive) == B_OK;
+		 i++) {
+		BArchivable* object = instantiate_object(&tabArchive);
+		BTab* tab = dynamic_cast<BTab*>(object);
+		if (tab == NULL) {
+			delete object;
+			tab = new BTab;
+		}
+		BView* view = NULL;
+		BMessage viewArchive;
+		if (archive->FindMessage("_view_list", i, &viewArchive) == B_OK) {
+			object = instantiate_object(&viewArchive);
+			view = dynamic_cast<BView*>(object);
+			if (view == NULL)
+				delete object;
+		}
+		AddTab(view, tab);
+	}
+	Select(ArchiveInt32(archive, "_sel", 0));
+}
+
+BArchivable*
+BTabView::Instantiate(BMessage* archive)
+{
+	if (!validate_instantiation(archive, "BTabView"))
+		return NULL;
+	return new BTabView(archive);
+}
+
+status_t
+BTabView::Archive(BMessage* into, bool deep) const
+{
+	// The container is part of the tab view itself, not archived as a child.
+	status_t status = BView::Archive(into, false);
+	if (status == B_OK)
+		status = into->AddInt32("_but_width", fWidth);
+	if (status == B_OK)
+		status = into->AddFloat("_high", fTabHeight);
+	if (status == B_OK)
+		status = into->AddInt32("_sel", fSelection);
+	for (int32 i = 0; deep && status == B_OK && i < CountTabs(); i++) {
+		BTab* tab = TabAt(i);
+		BMessage tabArchive;
+		status = tab->Archive(&tabArchive, true);
+		if (status == B_OK)
+			status = into->AddMessage("_l_items", &tabArchive);
+		// An empty archive keeps the views in step with the tabs.
+		BMessage viewArchive;
+		if (status == B_OK && tab->View() != NULL)
+			status = tab->View()->Archive(&viewArchive, true);
+		if (status == B_OK)
+			status = into->AddMessage("_view_list", &viewArchive);
+	}
+	return status;
 }

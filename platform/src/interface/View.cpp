@@ -11,6 +11,7 @@
 #include <Polygon.h>
 #include <Shape.h>
 
+#include "interface/ArchiveFields.h"
 #include "interface/Painter.h"
 #include "interface/WindowPrivate.h"
 #include "interface/drawing/PictureData.h"
@@ -73,6 +74,55 @@ BView::BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags)
 		fFrame.bottom = roundf(fFrame.bottom);
 	}
 	_InitState();
+}
+
+BView::BView(BMessage* archive)
+	: BView(BPrivate::ArchiveFrame(archive), BPrivate::ArchiveString(archive, "_name"),
+		  (uint32)BPrivate::ArchiveInt32(archive, "_resize_mode", B_FOLLOW_LEFT | B_FOLLOW_TOP),
+		  (uint32)BPrivate::ArchiveInt32(archive, "_flags", B_WILL_DRAW))
+{
+	rgb_color color;
+	if (BPrivate::ArchiveColor(archive, "_color", &color))
+		fViewColor = color;
+	BMessage child;
+	for (int32 i = 0; archive != NULL && archive->FindMessage("_views", i, &child) == B_OK; i++) {
+		BArchivable* object = instantiate_object(&child);
+		BView* view = dynamic_cast<BView*>(object);
+		if (view != NULL)
+			AddChild(view);
+		else
+			delete object;
+	}
+}
+
+BArchivable*
+BView::Instantiate(BMessage* archive)
+{
+	if (!validate_instantiation(archive, "BView"))
+		return NULL;
+	return new BView(archive);
+}
+
+status_t
+BView::Archive(BMessage* into, bool deep) const
+{
+	status_t status = BHandler::Archive(into, deep);
+	if (status == B_OK)
+		status = into->AddRect("_frame", fFrame);
+	if (status == B_OK)
+		status = into->AddInt32("_resize_mode", (int32)fResizingMode);
+	if (status == B_OK)
+		status = into->AddInt32("_flags", (int32)fFlags);
+	if (status == B_OK)
+		status = BPrivate::ArchiveAddColor(into, "_color", fViewColor);
+	for (BView* child = fFirstChild; deep && status == B_OK && child != NULL;
+		 child = child->fNextSibling) {
+		BMessage childArchive;
+		status = child->Archive(&childArchive, true);
+		if (status == B_OK)
+			status = into->AddMessage("_views", &childArchive);
+	}
+	return status;
 }
 
 BView::~BView()

@@ -2,8 +2,16 @@
 #include <Archivable.h>
 
 #include <Bitmap.h>
+#include <ColorControl.h>
+#include <Control.h>
+#include <Handler.h>
 #include <Message.h>
+#include <PictureButton.h>
+#include <RadioButton.h>
 #include <Shape.h>
+#include <Slider.h>
+#include <TabView.h>
+#include <View.h>
 
 #include <cxxabi.h>
 #include <errno.h>
@@ -21,6 +29,15 @@ struct KnownClass {
 const KnownClass kKnownClasses[] = {
 	{"BBitmap", BBitmap::Instantiate},
 	{"BShape", BShape::Instantiate},
+	{"BHandler", BHandler::Instantiate},
+	{"BView", BView::Instantiate},
+	{"BControl", BControl::Instantiate},
+	{"BRadioButton", BRadioButton::Instantiate},
+	{"BSlider", BSlider::Instantiate},
+	{"BColorControl", BColorControl::Instantiate},
+	{"BPictureButton", BPictureButton::Instantiate},
+	{"BTab", BTab::Instantiate},
+	{"BTabView", BTabView::Instantiate},
 };
 
 } // namespace
