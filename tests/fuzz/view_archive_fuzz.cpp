@@ -1,0 +1,34 @@
+// View and control archives from outside: a flattened BMessage rebuilt by instantiate_object,
+// archived again and drawn into a bitmap. Whatever the fields, the object is bounded and usable.
+#include <Archivable.h>
+#include <Bitmap.h>
+#include <Message.h>
+#include <View.h>
+
+#include <stdint.h>
+#include <stdlib.h>
+
+extern "C" int
+LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+	BMessage archive;
+	if (archive.Unflatten((const char*)data, (ssize_t)size) != B_OK)
+		return 0;
+	BArchivable* object = instantiate_object(&archive);
+	BView* view = dynamic_cast<BView*>(object);
+	if (view == NULL) {
+		delete object;
+		return 0;
+	}
+	BMessage again;
+	if (view->Archive(&again, true) != B_OK)
+		abort();
+	BBitmap bitmap(BRect(0, 0, 31, 31), B_RGBA32, true);
+	bitmap.AddChild(view);
+	if (bitmap.Lock()) {
+		view->Draw(view->Bounds());
+		view->Sync();
+		bitmap.Unlock();
+	}
+	return 0;
+}
