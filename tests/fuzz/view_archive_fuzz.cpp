@@ -8,6 +8,13 @@
 #include <stdint.h>
 #include <stdlib.h>
 
+// Labels bring in fontconfig, whose configuration lives until exit by design.
+extern "C" const char*
+__lsan_default_suppressions()
+{
+	return "leak:libfontconfig.so\n";
+}
+
 extern "C" int
 LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
