@@ -108,11 +108,12 @@ TEST(MessageFilter, ATargetChangeRedirectsWithinTheLooperOnly)
 		ASSERT_TRUE(looper->Lock());
 		sRedirectTo = c.target;
 		looper->Unlock();
+		// Counted before posting: the looper may deliver both before this thread looks again.
+		size_t before = log.Entries().size();
 		BMessage message('redi');
 		looper->PostMessage(&message);
 		BMessage marker('mark');
 		looper->PostMessage(&marker);
-		size_t before = log.Entries().size();
 		ASSERT_TRUE(log.WaitFor(before + (c.reached ? 2 : 1)));
 		std::vector<Delivery> entries = log.Entries();
 		if (c.reached != NULL) {
