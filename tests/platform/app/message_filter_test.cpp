@@ -149,10 +149,14 @@ TEST(MessageFilter, DeliveryAndSourceSelectWhichMessagesAFilterSees)
 		looper->PostMessage(&message);
 		BMessage marker('mark');
 		looper->PostMessage(&marker);
-		ASSERT_TRUE(log.WaitFor(1));
-		// Wait for the marker, which always arrives last.
-		while (log.Entries().back().what != 'mark')
-			ASSERT_TRUE(log.WaitFor(log.Entries().size() + 1));
+		// Wait for the marker, which always arrives last; one look at the log each time, so an
+		// entry that arrives meanwhile is not waited for twice.
+		for (;;) {
+			std::vector<Delivery> entries = log.Entries();
+			if (!entries.empty() && entries.back().what == 'mark')
+				break;
+			ASSERT_TRUE(log.WaitFor(entries.size() + 1));
+		}
 		EXPECT_EQ(c.seesPosted ? 1u : 2u, log.Entries().size());
 		QuitLooper(looper);
 	}
