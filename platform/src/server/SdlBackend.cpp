@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <SDL2/SDL_syswm.h>
 #include <dlfcn.h>
@@ -52,14 +53,16 @@ forgiving_x_error_handler(Display* display, XErrorEvent* error)
 typedef int (*XSyncFunction)(Display*, Bool);
 XSyncFunction sXSync = nullptr;
 
+// Installed before SDL starts, so that SDL's own safety net hands errors on to it and SDL_Quit
+// puts it back (not Xlib's fatal default) for the errors that arrive while it closes.
 void
 install_x_error_handler()
 {
-	const char* driver = SDL_GetCurrentVideoDriver();
-	if (driver == nullptr || strcmp(driver, "x11") != 0)
+	const char* driver = getenv("SDL_VIDEODRIVER");
+	if (getenv("DISPLAY") == nullptr || (driver != nullptr && strcmp(driver, "x11") != 0))
 		return;
-	// SDL has loaded Xlib itself; we only look it up, never load or link it.
-	void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+	// Kept loaded for the life of the process: the handler is registered inside it.
+	void* xlib = dlopen("libX11.so.6", RTLD_LAZY);
 	if (xlib == nullptr)
 		return;
 	typedef XErrorHandlerFunction (*SetHandlerFunction)(XErrorHandlerFunction);
@@ -70,8 +73,6 @@ install_x_error_handler()
 			sPreviousXErrorHandler = previous;
 	}
 	sXSync = (XSyncFunction)dlsym(xlib, "XSync");
-	// SDL keeps Xlib loaded until the process ends, so the handle stays good.
-	dlclose(xlib);
 }
 
 } // namespace
@@ -103,11 +104,11 @@ SdlBackend::Init()
 	// even when the press was in a menu (which never takes the focus): the click then comes
 	// back partly in the other window's coordinates. We capture ourselves (_UpdateCapture).
 	SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+	install_x_error_handler();
 	if (SDL_Init(SDL_INIT_VIDEO) != 0) {
 		fprintf(stderr, "display: cannot open the display: %s\n", SDL_GetError());
 		return B_ERROR;
 	}
-	install_x_error_handler();
 	fWakeEvent = SDL_RegisterEvents(1);
 	SDL_StartTextInput();
 	fInitialized = true;
