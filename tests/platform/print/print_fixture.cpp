@@ -6,6 +6,7 @@
 #include <TextControl.h>
 
 #include "print/PrintSettings.h"
+#include "support/LocalCups.h"
 
 #include <OS.h>
 
@@ -13,10 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 PrintFolder::PrintFolder()
@@ -51,49 +48,7 @@ std::vector<std::string> PrintFolder::List() const
 
 int run_tool(const std::vector<std::string>& argv, std::string* output, int seconds)
 {
-	int pipes[2];
-	if (pipe2(pipes, O_CLOEXEC) != 0)
-		return -1;
-	pid_t pid = fork();
-	if (pid < 0) {
-		close(pipes[0]);
-		close(pipes[1]);
-		return -1;
-	}
-	if (pid == 0) {
-		dup2(pipes[1], 1);
-		dup2(pipes[1], 2);
-		std::vector<char*> args;
-		for (const std::string& arg : argv)
-			args.push_back(const_cast<char*>(arg.c_str()));
-		args.push_back(NULL);
-		execvp(args[0], args.data());
-		_exit(127);
-	}
-	close(pipes[1]);
-	std::string text;
-	bigtime_t deadline = system_time() + seconds * 1000000LL;
-	for (;;) {
-		bigtime_t left = deadline - system_time();
-		if (left <= 0) {
-			kill(pid, SIGKILL);
-			break;
-		}
-		pollfd fd = {pipes[0], POLLIN, 0};
-		if (poll(&fd, 1, (int)(left / 1000)) <= 0)
-			continue;
-		char buffer[4096];
-		ssize_t got = read(pipes[0], buffer, sizeof(buffer));
-		if (got <= 0)
-			break;
-		text.append(buffer, got);
-	}
-	close(pipes[0]);
-	int status = 0;
-	waitpid(pid, &status, 0);
-	if (output)
-		*output = text;
-	return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+	return LocalCups::Run(argv, output, seconds);
 }
 
 bool have_tool(const char* name)
