@@ -46,6 +46,13 @@ protected:
 	void SetTracking(bool state) { fTracking = state; }
 	void SetValueNoUpdate(int32 value) { fValue = value; }
 
+	// A press on a control that acts when released over itself: the mouse is kept, and
+	// *inside follows whether the pointer is over the bounds (redrawing when that changes).
+	void _BeginPress(BPoint where, bool* inside);
+	void _TrackPress(BPoint where, bool* inside);
+	// Ends the press: false when none was under way; *releasedInside tells where it ended.
+	bool _EndPress(BPoint where, bool* inside, bool* releasedInside);
+
 private:
 	char* fLabel;
 	int32 fValue;

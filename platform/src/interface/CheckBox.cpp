@@ -56,35 +56,25 @@ BCheckBox::MouseDown(BPoint where)
 {
 	if (!IsEnabled())
 		return;
-	SetMouseEventMask(B_POINTER_EVENTS, B_NO_POINTER_HISTORY);
-	SetTracking(true);
-	fInside = Bounds().Contains(where);
-	Invalidate();
+	_BeginPress(where, &fInside);
 }
 
 void
 BCheckBox::MouseMoved(BPoint where, uint32, const BMessage*)
 {
-	if (!IsTracking())
-		return;
-	bool inside = Bounds().Contains(where);
-	if (inside != fInside) {
-		fInside = inside;
-		Invalidate();
-	}
+	_TrackPress(where, &fInside);
 }
 
 void
 BCheckBox::MouseUp(BPoint where)
 {
-	if (!IsTracking())
+	bool inside;
+	if (!_EndPress(where, &fInside, &inside))
 		return;
-	SetTracking(false);
-	if (Bounds().Contains(where)) {
+	if (inside) {
 		SetValue(Value() == B_CONTROL_ON ? B_CONTROL_OFF : B_CONTROL_ON);
 		Invoke();
 	}
-	Invalidate();
 }
 
 void

@@ -146,6 +146,39 @@ BControl::SetValue(int32 value)
 }
 
 void
+BControl::_BeginPress(BPoint where, bool* inside)
+{
+	SetMouseEventMask(B_POINTER_EVENTS, B_NO_POINTER_HISTORY);
+	SetTracking(true);
+	*inside = Bounds().Contains(where);
+	Invalidate();
+}
+
+void
+BControl::_TrackPress(BPoint where, bool* inside)
+{
+	if (!IsTracking())
+		return;
+	bool now = Bounds().Contains(where);
+	if (now != *inside) {
+		*inside = now;
+		Invalidate();
+	}
+}
+
+bool
+BControl::_EndPress(BPoint where, bool* inside, bool* releasedInside)
+{
+	if (!IsTracking())
+		return false;
+	SetTracking(false);
+	*inside = false;
+	*releasedInside = Bounds().Contains(where);
+	Invalidate();
+	return true;
+}
+
+void
 BControl::SetEnabled(bool enabled)
 {
 	if (enabled == fEnabled)

@@ -67,37 +67,26 @@ BPictureButton::MouseDown(BPoint where)
 {
 	if (!IsEnabled())
 		return;
-	SetMouseEventMask(B_POINTER_EVENTS, B_NO_POINTER_HISTORY);
-	SetTracking(true);
-	fInside = Bounds().Contains(where);
-	Invalidate();
+	_BeginPress(where, &fInside);
 }
 
 void
 BPictureButton::MouseMoved(BPoint where, uint32, const BMessage*)
 {
-	if (!IsTracking())
-		return;
-	bool inside = Bounds().Contains(where);
-	if (inside != fInside) {
-		fInside = inside;
-		Invalidate();
-	}
+	_TrackPress(where, &fInside);
 }
 
 void
 BPictureButton::MouseUp(BPoint where)
 {
-	if (!IsTracking())
+	bool inside;
+	if (!_EndPress(where, &fInside, &inside))
 		return;
-	SetTracking(false);
-	fInside = false;
-	if (Bounds().Contains(where)) {
+	if (inside) {
 		if (fBehavior == B_TWO_STATE_BUTTON)
 			SetValue(Value() == B_CONTROL_ON ? B_CONTROL_OFF : B_CONTROL_ON);
 		Invoke();
 	}
-	Invalidate();
 }
 
 void

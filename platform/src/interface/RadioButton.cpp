@@ -71,36 +71,26 @@ BRadioButton::MouseDown(BPoint where)
 {
 	if (!IsEnabled())
 		return;
-	SetMouseEventMask(B_POINTER_EVENTS, B_NO_POINTER_HISTORY);
-	SetTracking(true);
-	fInside = Bounds().Contains(where);
-	Invalidate();
+	_BeginPress(where, &fInside);
 }
 
 void
 BRadioButton::MouseMoved(BPoint where, uint32, const BMessage*)
 {
-	if (!IsTracking())
-		return;
-	bool inside = Bounds().Contains(where);
-	if (inside != fInside) {
-		fInside = inside;
-		Invalidate();
-	}
+	_TrackPress(where, &fInside);
 }
 
 void
 BRadioButton::MouseUp(BPoint where)
 {
-	if (!IsTracking())
+	bool inside;
+	if (!_EndPress(where, &fInside, &inside))
 		return;
-	SetTracking(false);
 	// The user only turns a button on; a click on the one that is on changes nothing.
-	if (Bounds().Contains(where) && Value() != B_CONTROL_ON) {
+	if (inside && Value() != B_CONTROL_ON) {
 		SetValue(B_CONTROL_ON);
 		Invoke();
 	}
-	Invalidate();
 }
 
 void
