@@ -303,8 +303,9 @@ TEST_F(BuildTest, NamesThatLookLikeOptionsAreGivenAsFiles)
 		EXPECT_NE(out.find(command), std::string::npos) << out;
 		EXPECT_FALSE(Exists(folder + "/PWNED")) << "an options file was read";
 		EXPECT_FALSE(Exists(fWork + "/PWNED"));
-		if (c.builds)
+		if (c.builds) {
 			EXPECT_TRUE(Exists(folder + "/a.out")) << "the file itself was compiled\n" << out;
+		}
 	}
 }
 

@@ -426,8 +426,9 @@ TEST_F(ReadDataTest, WhatAnotherUserPlantsAtTheTargetIsRefused)
 		struct stat st;
 		ASSERT_EQ(lstat(target.c_str(), &st), 0);
 		EXPECT_EQ(st.st_uid, other.Uid()) << "the planted entry is left as it was";
-		if (S_ISREG(st.st_mode))
+		if (S_ISREG(st.st_mode)) {
 			EXPECT_EQ(Read(target), "planted");
+		}
 		EXPECT_EQ(Read(victim), "untouched");
 		unlink(target.c_str());
 	}

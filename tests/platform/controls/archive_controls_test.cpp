@@ -330,8 +330,9 @@ TEST_F(ArchiveTest, DamagedArchivesGiveAUsableObjectOrNull)
 			EXPECT_EQ(slider->Style(), B_BLOCK_THUMB);
 			EXPECT_GE(slider->BarThickness(), 1);
 		}
-		if (BColorControl* colors = dynamic_cast<BColorControl*>(view))
+		if (BColorControl* colors = dynamic_cast<BColorControl*>(view)) {
 			EXPECT_GE(colors->CellSize(), 1);
+		}
 		if (BTabView* tabs = dynamic_cast<BTabView*>(view)) {
 			EXPECT_EQ(tabs->CountTabs(), 2);
 			EXPECT_EQ(tabs->Selection(), 0);

@@ -287,8 +287,9 @@ TEST_F(SafeSave, AFileChangedOnDiskIsNotOverwritten)
 		std::string content = existed ? TempFolder::Read(fPath) : "";
 		EXPECT_EQ(safe_save_file(fPath.c_str(), "mine", 4, &loaded), SAFE_SAVE_CHANGED_ON_DISK);
 		EXPECT_EQ(existed, access(fPath.c_str(), F_OK) == 0);
-		if (existed)
+		if (existed) {
 			EXPECT_EQ(TempFolder::Read(fPath), content);
+		}
 		// The user chose to overwrite.
 		safe_save_identity saved, again;
 		EXPECT_EQ(safe_save_file(fPath.c_str(), "mine", 4, NULL, &saved), B_OK);
@@ -326,8 +327,9 @@ TEST(SafeSaveLinks, LinksPlantedInStickyFoldersAreRefused)
 		SCOPED_TRACE(c.name);
 		std::string shared = SecondUser::StickyFolder();
 		ASSERT_FALSE(shared.empty());
-		if (c.folderIsTheirs)
+		if (c.folderIsTheirs) {
 			ASSERT_EQ(chown(shared.c_str(), other.Uid(), other.Gid()), 0);
+		}
 		std::string notes = shared + "/notes.cpp";
 		if (c.linkIsTheirs) {
 			ASSERT_EQ(other.As([&] { return symlink(secret.c_str(), notes.c_str()); }), 0);
@@ -392,8 +394,9 @@ TEST_F(SafeSave, KilledInTheMiddleOfALargeSave)
 		old.replace(0, kOld.size(), kOld);
 		std::string path = folder.Write("big.txt", old);
 		std::string second = folder.Path() + "/second";
-		if (inPlace)
+		if (inPlace) {
 			ASSERT_EQ(link(path.c_str(), second.c_str()), 0);
+		}
 		pid_t child = fork();
 		if (child == 0) {
 			std::string content(size, 'n');
@@ -432,8 +435,9 @@ TEST_F(SafeSave, KilledInTheMiddleOfALargeSave)
 		EXPECT_EQ(safe_save_recover(path.c_str()), inPlace ? B_OK : B_ENTRY_NOT_FOUND);
 		EXPECT_FALSE(safe_save_interrupted(path.c_str()));
 		EXPECT_TRUE(TempFolder::Read(path) == old) << "the old content is lost";
-		if (inPlace)
+		if (inPlace) {
 			EXPECT_TRUE(TempFolder::Read(second) == old);
+		}
 		EXPECT_EQ(safe_save_file(path.c_str(), "small", 5), B_OK);
 		std::vector<std::string> left = folder_names(folder.Path());
 		std::sort(left.begin(), left.end());
