@@ -11,6 +11,7 @@
 
 #include "interface/WindowPrivate.h"
 
+#include "BenchWindow.h"
 #include "ReferenceTexts.h"
 #include "app/Commands.h"
 #include "editor/KelmTextView.h"
@@ -46,15 +47,12 @@ double median(std::vector<double> values)
 }
 
 // An 800 x 600 editor text view wrapping at 80 columns of the fixed font, coloured or not.
-struct Editor
+struct Editor : BenchWindow
 {
-	BWindow* window;
 	KelmTextView* view;
 
 	explicit Editor(bool colored)
 	{
-		BPrivate::set_display_backend("headless");
-		window = new BWindow(BRect(40, 40, 839, 639), "bench", B_TITLED_WINDOW, 0);
 		BMessage settings(SETTINGS_CHANGED);
 		settings.AddInt32("LineLength", 80);
 		font_family family;
@@ -65,28 +63,7 @@ struct Editor
 		view->SetDocumentName("bench.c");
 		view->SetSyntaxHighlighting(colored);
 		window->AddChild(view);
-		window->Lock();
-		view->MakeFocus(true);
-		window->Unlock();
-		window->Show();
-		BPrivate::inject_activate(window);
-		BPrivate::wait_for_idle(window);
-	}
-	~Editor()
-	{
-		if (window->Lock())
-			window->Quit();
-	}
-
-	template <typename F> double TimedMs(F change)
-	{
-		uint64 frames = BPrivate::presented_frames(window);
-		bigtime_t start = system_time();
-		window->Lock();
-		change();
-		window->Unlock();
-		BPrivate::wait_for_present(window, frames, 5000000);
-		return (system_time() - start) / 1000.0;
+		Open(view);
 	}
 
 	void Load()

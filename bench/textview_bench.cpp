@@ -11,6 +11,7 @@
 
 #include "interface/WindowPrivate.h"
 
+#include "BenchWindow.h"
 #include "ReferenceTexts.h"
 
 #include <benchmark/benchmark.h>
@@ -57,59 +58,7 @@ size_t heap_bytes()
 	return info.uordblks + info.hblkhd;
 }
 
-// An editor window: an 800 x 600 view wrapping at 80 columns of the fixed font.
-struct Editor
-{
-	BWindow* window;
-	BTextView* view;
-
-	Editor()
-	{
-		BPrivate::set_display_backend("headless");
-		window = new BWindow(BRect(40, 40, 839, 639), "bench", B_TITLED_WINDOW, 0);
-		BFont font(be_fixed_font);
-		font.SetSize(12);
-		float width = font.StringWidth("M") * 80 + 1;
-		view = new BTextView(window->Bounds(), "text", BRect(0, 0, width, 10), B_FOLLOW_ALL,
-		                     B_WILL_DRAW | B_NAVIGABLE);
-		window->AddChild(view);
-		window->Lock();
-		view->SetStylable(true);
-		view->SetDoesUndo(true);
-		view->SetFontAndColor(&font);
-		view->MakeFocus(true);
-		window->Unlock();
-		window->Show();
-		BPrivate::inject_activate(window);
-		BPrivate::wait_for_idle(window);
-	}
-	~Editor()
-	{
-		if (window->Lock())
-			window->Quit();
-	}
-
-	// Runs change with the window locked and waits for the frame that shows it.
-	template <typename F> bigtime_t Timed(F change)
-	{
-		uint64 frames = BPrivate::presented_frames(window);
-		bigtime_t start = system_time();
-		window->Lock();
-		change();
-		window->Unlock();
-		BPrivate::wait_for_present(window, frames, 5000000);
-		return system_time() - start;
-	}
-
-	void Load(const char* path, off_t size)
-	{
-		BFile file(path, B_READ_ONLY);
-		window->Lock();
-		view->SetText(&file, 0, (int32)size);
-		window->Unlock();
-		BPrivate::wait_for_idle(window);
-	}
-};
+typedef TextViewEditor Editor;
 
 double median(std::vector<double> values)
 {

@@ -11,6 +11,7 @@
 
 #include "interface/WindowPrivate.h"
 
+#include "BenchWindow.h"
 #include "ReferenceTexts.h"
 
 #include <benchmark/benchmark.h>
@@ -25,48 +26,8 @@ namespace {
 
 const char* kPath = "/tmp/wrap_bench_text.txt";
 
-struct Editor
+struct Editor : TextViewEditor
 {
-	BWindow* window;
-	BTextView* view;
-
-	Editor()
-	{
-		BPrivate::set_display_backend("headless");
-		window = new BWindow(BRect(40, 40, 839, 639), "bench", B_TITLED_WINDOW, 0);
-		BFont font(be_fixed_font);
-		font.SetSize(12);
-		float width = font.StringWidth("M") * 80 + 1;
-		view = new BTextView(window->Bounds(), "text", BRect(0, 0, width, 10), B_FOLLOW_ALL,
-		                     B_WILL_DRAW | B_NAVIGABLE);
-		window->AddChild(view);
-		window->Lock();
-		view->SetStylable(true);
-		view->SetDoesUndo(true);
-		view->SetFontAndColor(&font);
-		view->MakeFocus(true);
-		window->Unlock();
-		window->Show();
-		BPrivate::inject_activate(window);
-		BPrivate::wait_for_idle(window);
-	}
-	~Editor()
-	{
-		if (window->Lock())
-			window->Quit();
-	}
-
-	template <typename F> double TimedMs(F change)
-	{
-		uint64 frames = BPrivate::presented_frames(window);
-		bigtime_t start = system_time();
-		window->Lock();
-		change();
-		window->Unlock();
-		BPrivate::wait_for_present(window, frames, 60000000);
-		return (system_time() - start) / 1000.0;
-	}
-
 	double KeyMs(const char* key)
 	{
 		uint64 frames = BPrivate::presented_frames(window);
