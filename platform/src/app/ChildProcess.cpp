@@ -24,10 +24,11 @@ namespace BPrivate {
 namespace {
 
 std::mutex sChildLock;
+// Never destroyed: the reaper may still run while the process exits.
 // Children that have not been reaped yet, with their signatures.
-std::map<pid_t, std::string> sChildren;
+std::map<pid_t, std::string>& sChildren = *new std::map<pid_t, std::string>;
 // How the last children ended, oldest first, for those who ask after the fact.
-std::vector<std::pair<pid_t, int>> sEnded;
+std::vector<std::pair<pid_t, int>>& sEnded = *new std::vector<std::pair<pid_t, int>>;
 const size_t kRememberedEnds = 64;
 
 void

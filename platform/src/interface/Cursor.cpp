@@ -23,7 +23,8 @@ namespace {
 
 // Live BCursor objects, so that SetCursor(const void*) can tell one from raw cursor data.
 std::mutex sCursorsLock;
-std::set<const BCursor*> sCursors;
+// Never destroyed: cursors owned by windows may be deleted during exit.
+std::set<const BCursor*>& sCursors = *new std::set<const BCursor*>;
 
 void
 remember(const BCursor* cursor)

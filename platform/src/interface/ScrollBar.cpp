@@ -29,7 +29,8 @@ const float kMinThumb = 14;
 // Which bars follow which view's scrolling. Touched only with the views' window locked,
 // but bars and targets may live in different windows' trees, so it has its own lock.
 std::mutex sBarsLock;
-std::multimap<BView*, BScrollBar*> sBars;
+// Never destroyed, like the window list: windows may still be deleted during exit.
+std::multimap<BView*, BScrollBar*>& sBars = *new std::multimap<BView*, BScrollBar*>;
 
 void
 register_bar(BView* target, BScrollBar* bar)

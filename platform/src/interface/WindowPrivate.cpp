@@ -33,7 +33,8 @@ namespace BPrivate {
 namespace {
 
 std::mutex sWindowsLock;
-std::vector<BWindow*> sWindows;
+// Never destroyed: window threads still ending while the process exits remove themselves.
+std::vector<BWindow*>& sWindows = *new std::vector<BWindow*>;
 
 int32
 count_windows()
