@@ -22,6 +22,10 @@ second=""
 trap 'kill "$app" $second 2>/dev/null; stop_xvfb' EXIT
 unset WAYLAND_DISPLAY
 export KELM_BACKEND=sdl
+# Print Screen saves into the test's own pictures folder, not the user's.
+mkdir -p "$out/config" "$out/pictures"
+printf 'XDG_PICTURES_DIR="%s"\n' "$out/pictures" >"$out/config/user-dirs.dirs"
+export XDG_CONFIG_HOME="$out/config"
 
 "$sample" >"$out/sample.out" 2>"$out/sample.err" &
 app=$!
@@ -119,6 +123,7 @@ for _ in $(seq 1 50); do
 	sleep 0.1
 done
 [ -n "$saved" ] && [ -f "$saved" ] || { echo "FAIL: Print Screen saved nothing" >&2; exit 1; }
+case "$saved" in "$out/pictures/"*) ;; *) echo "FAIL: saved outside the pictures folder: $saved" >&2; exit 1 ;; esac
 size=$(identify -format "%wx%h" "$saved")
 mv "$saved" "$out/shapes_window.png"
 [ "$size" = 600x320 ] || { echo "FAIL: saved window is $size" >&2; exit 1; }
