@@ -47,13 +47,17 @@ foreach(entry "mini;16;1;16" "large;32;1;32" "large;32;2;64" "large;32;4;128")
   install(FILES ${folder}/kelm.png DESTINATION share/icons/hicolor/${size}x${size}/apps)
 endforeach()
 
-# The man page, compressed as Debian keeps them.
-set(KELM_MAN ${CMAKE_BINARY_DIR}/share/man/man1/kelm.1.gz)
-add_custom_command(OUTPUT ${KELM_MAN}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/share/man/man1
-  COMMAND sh -c "gzip -n -9 -c \"$0\" > \"$1\"" ${CMAKE_SOURCE_DIR}/tools/kelm-command/kelm.1 ${KELM_MAN}
-  DEPENDS ${CMAKE_SOURCE_DIR}/tools/kelm-command/kelm.1
-  VERBATIM)
+# The man pages, compressed as Debian keeps them.
+set(KELM_MAN)
+foreach(page Kelm kelm be-open kelm-rc)
+  set(compressed ${CMAKE_BINARY_DIR}/share/man/man1/${page}.1.gz)
+  add_custom_command(OUTPUT ${compressed}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/share/man/man1
+    COMMAND sh -c "gzip -n -9 -c \"$0\" > \"$1\"" ${CMAKE_SOURCE_DIR}/tools/man/${page}.1 ${compressed}
+    DEPENDS ${CMAKE_SOURCE_DIR}/tools/man/${page}.1
+    VERBATIM)
+  list(APPEND KELM_MAN ${compressed})
+endforeach()
 add_custom_target(kelm_install_data ALL DEPENDS ${KELM_ICONS} ${KELM_MAN})
 install(FILES ${KELM_MAN} DESTINATION share/man/man1)
 

@@ -30,8 +30,11 @@ ls "$root/include" | grep -qvx be && fail "files beside include/be: $(ls "$root/
 readelf -d "$root/lib/libbe.so.0" | grep -q 'Library soname: \[libbe.so.0\]' || fail "soname of libbe.so.0"
 grep -q 'INPUT ( libbe.so.0 -lstdc++' "$root/lib/libbe.so" || fail "libbe.so is no linker script: $(head -c 200 "$root/lib/libbe.so")"
 grep -qx 'Exec=kelm %F' "$root/share/applications/kelm.desktop" || fail "desktop entry does not run kelm %F"
-gzip -t "$root/share/man/man1/kelm.1.gz" || fail "man page"
-zcat "$root/share/man/man1/kelm.1.gz" | grep -q '^\.TH KELM 1' || fail "man page header"
+for page in Kelm kelm be-open kelm-rc; do
+	gzip -t "$root/share/man/man1/$page.1.gz" || fail "man page of $page"
+	header=$(echo "$page" | tr '[:lower:]' '[:upper:]')
+	zcat "$root/share/man/man1/$page.1.gz" | grep -q "^\.TH $header 1" || fail "man page header of $page"
+done
 [ "$(identify -format %wx%h "$root/share/icons/hicolor/64x64/apps/kelm.png")" = 64x64 ] || fail "64x64 icon"
 
 # A Be API program in a folder with a blank, built as the README says.
@@ -102,7 +105,7 @@ else
 	for f in usr/bin/Kelm usr/bin/kelm usr/bin/be-open usr/bin/kelm-rc usr/lib/libbe.so.0 \
 		usr/lib/libbe.so usr/lib/pkgconfig/be.pc usr/include/be/Application.h \
 		usr/share/applications/kelm.desktop usr/share/mime/packages/kelm.xml \
-		usr/share/icons/hicolor/32x32/apps/kelm.png usr/share/man/man1/kelm.1.gz \
+		usr/share/icons/hicolor/32x32/apps/kelm.png usr/share/man/man1/kelm.1.gz usr/share/man/man1/kelm-rc.1.gz \
 		usr/share/doc/kelm/copyright usr/share/doc/kelm/changelog.gz usr/share/lintian/overrides/kelm; do
 		grep -q " \./$f\$" "$out/deb-contents.txt" || fail "the package holds no /$f"
 	done
@@ -133,7 +136,7 @@ else
 	# maintainer address is the packager's to set, so its tags are not among them.
 	if command -v lintian >/dev/null; then
 		lintian "$deb" >"$out/lintian.txt" 2>&1
-		grep -E ': (lacks-ldconfig-trigger|maintscript-calls-ldconfig|no-copyright-file|no-changelog|debian-changelog-file-missing|syntax-error-in-debian-changelog|changelog-not-compressed-with-max-compression|package-contains-timestamped-gzip|unstripped-binary-or-object|unused-override|malformed-override|mismatched-override)( |$)' \
+		grep -E ': (lacks-ldconfig-trigger|maintscript-calls-ldconfig|no-copyright-file|no-changelog|debian-changelog-file-missing|syntax-error-in-debian-changelog|changelog-not-compressed-with-max-compression|package-contains-timestamped-gzip|unstripped-binary-or-object|unused-override|malformed-override|mismatched-override|binary-without-manpage)( |$)' \
 			"$out/lintian.txt" >"$out/lintian-faults.txt" && fail "lintian: $(cat "$out/lintian-faults.txt")"
 	fi
 	cp "$deb" "$out/"
