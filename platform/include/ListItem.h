@@ -15,6 +15,8 @@ class BListItem : public BArchivable {
 public:
 	BListItem(uint32 outlineLevel = 0, bool expanded = true);
 	virtual ~BListItem();
+	BListItem(BMessage* archive);
+	virtual status_t Archive(BMessage* into, bool deep = true) const;
 
 	float Height() const { return fHeight; }
 	float Width() const { return fWidth; }
@@ -51,6 +53,9 @@ class BStringItem : public BListItem {
 public:
 	BStringItem(const char* text, uint32 outlineLevel = 0, bool expanded = true);
 	virtual ~BStringItem();
+	BStringItem(BMessage* archive);
+	static BArchivable* Instantiate(BMessage* archive);
+	virtual status_t Archive(BMessage* into, bool deep = true) const;
 
 	virtual void DrawItem(BView* owner, BRect frame, bool complete = false);
 	virtual void SetText(const char* text);

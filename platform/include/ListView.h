@@ -20,6 +20,9 @@ public:
 		uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP,
 		uint32 flags = B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE);
 	virtual ~BListView();
+	BListView(BMessage* archive);
+	static BArchivable* Instantiate(BMessage* archive);
+	virtual status_t Archive(BMessage* into, bool deep = true) const;
 
 	virtual void AttachedToWindow();
 	virtual void Draw(BRect updateRect);
@@ -91,6 +94,9 @@ protected:
 	virtual bool ItemClicked(int32 index, BPoint where);
 	virtual bool ArrowKey(char key);
 	void FixupScrollBar();
+	// Adds the items archived under `field` (with AddItem) and selects those archived selected.
+	void _UnarchiveItems(BMessage* archive, const char* field);
+	status_t _ArchiveItems(BMessage* into, const char* field, const BList& items) const;
 
 	BList fList;
 

@@ -17,6 +17,9 @@ public:
 		BMessage* message, uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP,
 		uint32 flags = B_WILL_DRAW | B_NAVIGABLE);
 	virtual ~BTextControl();
+	BTextControl(BMessage* archive);
+	static BArchivable* Instantiate(BMessage* archive);
+	virtual status_t Archive(BMessage* into, bool deep = true) const;
 
 	virtual void AttachedToWindow();
 	virtual void Draw(BRect updateRect);

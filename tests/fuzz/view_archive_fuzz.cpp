@@ -3,6 +3,7 @@
 #include <Archivable.h>
 #include <Bitmap.h>
 #include <Message.h>
+#include <OutlineListView.h>
 #include <View.h>
 
 #include <stdint.h>
@@ -13,6 +14,22 @@ extern "C" const char*
 __lsan_default_suppressions()
 {
 	return "leak:libfontconfig.so\n";
+}
+
+// List views leave their items to the program.
+static void
+delete_items(BView* view)
+{
+	for (int32 i = 0; i < view->CountChildren(); i++)
+		delete_items(view->ChildAt(i));
+	BListView* list = dynamic_cast<BListView*>(view);
+	if (list == NULL)
+		return;
+	BOutlineListView* outline = dynamic_cast<BOutlineListView*>(view);
+	int32 count = outline != NULL ? outline->FullListCountItems() : list->CountItems();
+	for (int32 i = 0; i < count; i++)
+		delete (outline != NULL ? outline->FullListItemAt(i) : list->ItemAt(i));
+	list->MakeEmpty();
 }
 
 extern "C" int
@@ -35,7 +52,10 @@ LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	if (bitmap.Lock()) {
 		view->Draw(view->Bounds());
 		view->Sync();
+		view->RemoveSelf();
 		bitmap.Unlock();
 	}
+	delete_items(view);
+	delete view;
 	return 0;
 }

@@ -3,6 +3,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <Message.h>
+
+#include "interface/ArchiveFields.h"
 #include "interface/ControlLook.h"
 
 #include <math.h>
@@ -21,6 +24,66 @@ BBox::BBox(BRect frame, const char* name, uint32 resizingMode, uint32 flags, bor
 BBox::~BBox()
 {
 	free(fLabel);
+}
+
+BBox::BBox(BMessage* archive)
+	: BView(archive), fLabel(NULL), fLabelView(NULL), fStyle(B_FANCY_BORDER)
+{
+	SetFlags(Flags() | B_WILL_DRAW | B_FRAME_EVENTS);
+	SetLowUIColor(B_PANEL_BACKGROUND_COLOR);
+	SetFont(be_bold_font);
+	int32 border = BPrivate::ArchiveInt32(archive, "_style", B_FANCY_BORDER);
+	if (border == B_PLAIN_BORDER || border == B_NO_BORDER)
+		fStyle = (border_style)border;
+	BMessage labelArchive;
+	if (const char* label = BPrivate::ArchiveString(archive, "_label")) {
+		SetLabel(label);
+	} else if (archive != NULL && archive->FindMessage("_lview", &labelArchive) == B_OK) {
+		BArchivable* object = instantiate_object(&labelArchive);
+		BView* view = dynamic_cast<BView*>(object);
+		if (view != NULL) {
+			// Where it was, ahead of the children, as SetLabel() would have left it.
+			fLabelView = view;
+			AddChild(view, ChildAt(0));
+		} else {
+			delete object;
+		}
+	}
+}
+
+BArchivable*
+BBox::Instantiate(BMessage* archive)
+{
+	if (!validate_instantiation(archive, "BBox"))
+		return NULL;
+	return new BBox(archive);
+}
+
+status_t
+BBox::Archive(BMessage* into, bool deep) const
+{
+	// The label view is kept apart from the children so that it comes back as the label.
+	status_t status = BView::Archive(into, false);
+	for (int32 i = 0; deep && status == B_OK && i < CountChildren(); i++) {
+		BView* child = ChildAt(i);
+		if (child == fLabelView)
+			continue;
+		BMessage childArchive;
+		status = child->Archive(&childArchive, true);
+		if (status == B_OK)
+			status = into->AddMessage("_views", &childArchive);
+	}
+	if (status == B_OK)
+		status = into->AddInt32("_style", fStyle);
+	if (status == B_OK && fLabel != NULL)
+		status = into->AddString("_label", fLabel);
+	if (status == B_OK && fLabelView != NULL && deep) {
+		BMessage labelArchive;
+		status = fLabelView->Archive(&labelArchive, true);
+		if (status == B_OK)
+			status = into->AddMessage("_lview", &labelArchive);
+	}
+	return status;
 }
 
 void

@@ -4,6 +4,7 @@
 #include <OS.h>
 #include <Window.h>
 
+#include "interface/ArchiveFields.h"
 #include "interface/ControlLook.h"
 #include "interface/WindowPrivate.h"
 
@@ -40,6 +41,30 @@ BButton::BButton(BRect frame, const char* name, const char* label, BMessage* mes
 }
 
 BButton::~BButton() {}
+
+BButton::BButton(BMessage* archive)
+	: BControl(archive), fDefault(BPrivate::ArchiveBool(archive, "_default", false)),
+	  fKeyDown(false)
+{
+	SetFlags(Flags() | B_WILL_DRAW);
+}
+
+BArchivable*
+BButton::Instantiate(BMessage* archive)
+{
+	if (!validate_instantiation(archive, "BButton"))
+		return NULL;
+	return new BButton(archive);
+}
+
+status_t
+BButton::Archive(BMessage* into, bool deep) const
+{
+	status_t status = BControl::Archive(into, deep);
+	if (status == B_OK && IsDefault())
+		status = into->AddBool("_default", true);
+	return status;
+}
 
 void
 BButton::AttachedToWindow()

@@ -20,6 +20,26 @@ BCheckBox::BCheckBox(BRect frame, const char* name, const char* label, BMessage*
 
 BCheckBox::~BCheckBox() {}
 
+BCheckBox::BCheckBox(BMessage* archive)
+	: BControl(archive), fInside(false)
+{
+	SetFlags(Flags() | B_WILL_DRAW);
+}
+
+BArchivable*
+BCheckBox::Instantiate(BMessage* archive)
+{
+	if (!validate_instantiation(archive, "BCheckBox"))
+		return NULL;
+	return new BCheckBox(archive);
+}
+
+status_t
+BCheckBox::Archive(BMessage* into, bool deep) const
+{
+	return BControl::Archive(into, deep);
+}
+
 BRect
 BCheckBox::_BoxFrame() const
 {

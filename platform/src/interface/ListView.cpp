@@ -7,6 +7,7 @@
 #include <ScrollView.h>
 #include <Window.h>
 
+#include "interface/ArchiveFields.h"
 #include "interface/ControlLook.h"
 
 #include <math.h>
@@ -33,6 +34,82 @@ BListView::~BListView()
 {
 	delete fSelectionMessage;
 	delete fCache;
+}
+
+BListView::BListView(BMessage* archive)
+	: BView(archive), BInvoker(BPrivate::ArchiveMessage(archive, "_msg"), NULL, NULL),
+	  fSelectionMessage(BPrivate::ArchiveMessage(archive, "_2nd_msg")),
+	  fListType(BPrivate::ArchiveInt32(archive, "_lv_type", B_SINGLE_SELECTION_LIST)
+			  == B_MULTIPLE_SELECTION_LIST ? B_MULTIPLE_SELECTION_LIST
+										   : B_SINGLE_SELECTION_LIST),
+	  fAnchor(-1), fLastSelected(-1), fTracking(false), fCache(new LayoutCache())
+{
+	SetFlags(Flags() | B_WILL_DRAW);
+	SetLowUIColor(B_LIST_BACKGROUND_COLOR);
+	_UnarchiveItems(archive, "_l_items");
+}
+
+BArchivable*
+BListView::Instantiate(BMessage* archive)
+{
+	if (!validate_instantiation(archive, "BListView"))
+		return NULL;
+	return new BListView(archive);
+}
+
+status_t
+BListView::Archive(BMessage* into, bool deep) const
+{
+	status_t status = BView::Archive(into, deep);
+	if (status == B_OK)
+		status = into->AddInt32("_lv_type", fListType);
+	if (status == B_OK && Message() != NULL)
+		status = into->AddMessage("_msg", Message());
+	if (status == B_OK && fSelectionMessage != NULL)
+		status = into->AddMessage("_2nd_msg", fSelectionMessage);
+	if (status == B_OK && deep)
+		status = _ArchiveItems(into, "_l_items", fList);
+	return status;
+}
+
+status_t
+BListView::_ArchiveItems(BMessage* into, const char* field, const BList& items) const
+{
+	status_t status = B_OK;
+	for (int32 i = 0; status == B_OK && i < items.CountItems(); i++) {
+		BMessage itemArchive;
+		status = ((BListItem*)items.ItemAt(i))->Archive(&itemArchive, true);
+		if (status == B_OK)
+			status = into->AddMessage(field, &itemArchive);
+	}
+	return status;
+}
+
+void
+BListView::_UnarchiveItems(BMessage* archive, const char* field)
+{
+	BMessage itemArchive;
+	std::vector<BListItem*> selected;
+	for (int32 i = 0; archive != NULL && archive->FindMessage(field, i, &itemArchive) == B_OK;
+		 i++) {
+		BArchivable* object = instantiate_object(&itemArchive);
+		BListItem* item = dynamic_cast<BListItem*>(object);
+		if (item == NULL) {
+			delete object;
+			continue;
+		}
+		if (item->IsSelected())
+			selected.push_back(item);
+		// Selected again below, through the list, so that a single-selection list keeps one.
+		item->Deselect();
+		if (!AddItem(item))
+			delete item;
+	}
+	for (BListItem* item : selected) {
+		int32 index = IndexOf(item);
+		if (index >= 0)
+			_Select(index, index, true, false);
+	}
 }
 
 const float*

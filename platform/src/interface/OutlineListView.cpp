@@ -18,6 +18,35 @@ BOutlineListView::BOutlineListView(BRect frame, const char* name, list_view_type
 
 BOutlineListView::~BOutlineListView() {}
 
+BOutlineListView::BOutlineListView(BMessage* archive)
+	: BListView(archive)
+{
+	// Items the plain list took from the archive become top of the tree, in their order.
+	fFullList.AddList(&fList);
+	_Rebuild();
+	_UnarchiveItems(archive, "_l_full_items");
+}
+
+BArchivable*
+BOutlineListView::Instantiate(BMessage* archive)
+{
+	if (!validate_instantiation(archive, "BOutlineListView"))
+		return NULL;
+	return new BOutlineListView(archive);
+}
+
+status_t
+BOutlineListView::Archive(BMessage* into, bool deep) const
+{
+	// The whole tree, collapsed parts too, rather than the visible rows.
+	status_t status = BListView::Archive(into, deep);
+	if (status == B_OK && deep) {
+		into->RemoveName("_l_items");
+		status = _ArchiveItems(into, "_l_full_items", fFullList);
+	}
+	return status;
+}
+
 int32
 BOutlineListView::_SubtreeEnd(int32 fullIndex) const
 {

@@ -1,5 +1,9 @@
 #include <StringView.h>
 
+#include <Message.h>
+
+#include "interface/ArchiveFields.h"
+
 #include <stdlib.h>
 #include <string.h>
 
@@ -17,6 +21,37 @@ BStringView::BStringView(BRect frame, const char* name, const char* text, uint32
 BStringView::~BStringView()
 {
 	free(fText);
+}
+
+BStringView::BStringView(BMessage* archive)
+	: BView(archive), fText(NULL), fAlign(B_ALIGN_LEFT)
+{
+	SetFlags(Flags() | B_WILL_DRAW);
+	SetLowUIColor(B_PANEL_BACKGROUND_COLOR);
+	const char* text = BPrivate::ArchiveString(archive, "_text");
+	fText = text != NULL ? strdup(text) : NULL;
+	int32 align = BPrivate::ArchiveInt32(archive, "_align", B_ALIGN_LEFT);
+	if (align == B_ALIGN_RIGHT || align == B_ALIGN_CENTER)
+		fAlign = (alignment)align;
+}
+
+BArchivable*
+BStringView::Instantiate(BMessage* archive)
+{
+	if (!validate_instantiation(archive, "BStringView"))
+		return NULL;
+	return new BStringView(archive);
+}
+
+status_t
+BStringView::Archive(BMessage* into, bool deep) const
+{
+	status_t status = BView::Archive(into, deep);
+	if (status == B_OK && fText != NULL)
+		status = into->AddString("_text", fText);
+	if (status == B_OK)
+		status = into->AddInt32("_align", fAlign);
+	return status;
 }
 
 void

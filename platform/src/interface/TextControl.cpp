@@ -4,6 +4,7 @@
 #include <TextView.h>
 #include <Window.h>
 
+#include "interface/ArchiveFields.h"
 #include "interface/ControlLook.h"
 #include "interface/TextInput.h"
 
@@ -36,6 +37,73 @@ BTextControl::BTextControl(BRect frame, const char* name, const char* label,
 BTextControl::~BTextControl()
 {
 	delete fModificationMessage;
+}
+
+namespace {
+
+alignment
+archived_alignment(BMessage* archive, const char* name)
+{
+	int32 value = BPrivate::ArchiveInt32(archive, name, B_ALIGN_LEFT);
+	switch (value) {
+		case B_ALIGN_LEFT:
+		case B_ALIGN_RIGHT:
+		case B_ALIGN_CENTER:
+			return (alignment)value;
+	}
+	return B_ALIGN_LEFT;
+}
+
+} // namespace
+
+// The text field is made afresh rather than rebuilt from the archive.
+BTextControl::BTextControl(BMessage* archive)
+	: BTextControl(BPrivate::ArchiveFrame(archive), BPrivate::ArchiveString(archive, "_name"),
+		  BPrivate::ArchiveString(archive, "_label"), BPrivate::ArchiveString(archive, "_text"),
+		  BPrivate::ArchiveMessage(archive, "_msg"),
+		  (uint32)BPrivate::ArchiveInt32(archive, "_resize_mode", B_FOLLOW_LEFT | B_FOLLOW_TOP),
+		  (uint32)BPrivate::ArchiveInt32(archive, "_flags", B_WILL_DRAW | B_NAVIGABLE))
+{
+	float divider = BPrivate::ArchiveFloat(archive, "_divide", fDivider);
+	if (divider > Bounds().Width())
+		divider = Bounds().Width();
+	SetDivider(divider);
+	SetAlignment(archived_alignment(archive, "_a_label"), archived_alignment(archive, "_a_text"));
+	SetModificationMessage(BPrivate::ArchiveMessage(archive, "_mod_msg"));
+	rgb_color color;
+	if (BPrivate::ArchiveColor(archive, "_color", &color))
+		SetViewColor(color);
+	SetEnabled(!BPrivate::ArchiveBool(archive, "_disable", false));
+}
+
+BArchivable*
+BTextControl::Instantiate(BMessage* archive)
+{
+	if (!validate_instantiation(archive, "BTextControl"))
+		return NULL;
+	return new BTextControl(archive);
+}
+
+status_t
+BTextControl::Archive(BMessage* into, bool) const
+{
+	status_t status = BControl::Archive(into, false);
+	// Navigation belongs to the field; the archive keeps it as the constructor was given it.
+	if (status == B_OK && (fEditor->Flags() & B_NAVIGABLE))
+		status = into->ReplaceInt32("_flags", (int32)(Flags() | B_NAVIGABLE));
+	if (status == B_OK)
+		status = into->AddString("_text", Text());
+	if (status == B_OK)
+		status = into->AddFloat("_divide", fDivider);
+	alignment label, text;
+	GetAlignment(&label, &text);
+	if (status == B_OK)
+		status = into->AddInt32("_a_label", label);
+	if (status == B_OK)
+		status = into->AddInt32("_a_text", text);
+	if (status == B_OK && fModificationMessage != NULL)
+		status = into->AddMessage("_mod_msg", fModificationMessage);
+	return status;
 }
 
 void

@@ -2,15 +2,23 @@
 #include <Archivable.h>
 
 #include <Bitmap.h>
+#include <Box.h>
+#include <Button.h>
+#include <CheckBox.h>
 #include <ColorControl.h>
 #include <Control.h>
 #include <Handler.h>
+#include <ListItem.h>
+#include <ListView.h>
 #include <Message.h>
+#include <OutlineListView.h>
 #include <PictureButton.h>
 #include <RadioButton.h>
 #include <Shape.h>
 #include <Slider.h>
+#include <StringView.h>
 #include <TabView.h>
+#include <TextControl.h>
 #include <View.h>
 
 #include <cxxabi.h>
@@ -38,6 +46,14 @@ const KnownClass kKnownClasses[] = {
 	{"BPictureButton", BPictureButton::Instantiate},
 	{"BTab", BTab::Instantiate},
 	{"BTabView", BTabView::Instantiate},
+	{"BCheckBox", BCheckBox::Instantiate},
+	{"BButton", BButton::Instantiate},
+	{"BTextControl", BTextControl::Instantiate},
+	{"BStringView", BStringView::Instantiate},
+	{"BBox", BBox::Instantiate},
+	{"BListView", BListView::Instantiate},
+	{"BOutlineListView", BOutlineListView::Instantiate},
+	{"BStringItem", BStringItem::Instantiate},
 };
 
 } // namespace

@@ -1,16 +1,24 @@
-// Archiving the choice controls: each survives Archive then instantiate_object with the state a
-// program relies on, and a damaged archive gives a usable object or NULL.
+// Archiving the interface classes: each survives Archive then instantiate_object with the
+// state a program relies on, and a damaged archive gives a usable object or NULL.
 #include "ControlsTest.h"
 
+#include <Box.h>
+#include <Button.h>
+#include <CheckBox.h>
 #include <ColorControl.h>
+#include <OutlineListView.h>
 #include <PictureButton.h>
 #include <RadioButton.h>
 #include <Slider.h>
+#include <StringView.h>
 #include <TabView.h>
+#include <TextControl.h>
+#include <TextView.h>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 using namespace BPrivate;
 
@@ -66,12 +74,49 @@ expect_same_control(const BControl* a, const BControl* b)
 	}
 }
 
+// What every view keeps: its class, name, geometry, flags and (by name) its children.
+void
+expect_same_view(const BView* a, const BView* b)
+{
+	EXPECT_EQ(std::string(typeid(*a).name()), std::string(typeid(*b).name()));
+	EXPECT_STREQ(a->Name(), b->Name());
+	EXPECT_EQ(a->Frame(), b->Frame());
+	EXPECT_EQ(a->ResizingMode(), b->ResizingMode());
+	EXPECT_EQ(a->Flags(), b->Flags());
+	ASSERT_EQ(a->CountChildren(), b->CountChildren());
+	for (int32 i = 0; i < a->CountChildren(); i++)
+		expect_same_view(a->ChildAt(i), b->ChildAt(i));
+	const BControl* control = dynamic_cast<const BControl*>(a);
+	if (control != NULL)
+		expect_same_control(control, dynamic_cast<const BControl*>(b));
+}
+
+// List views leave their items to the program.
+void
+delete_items(BView* view)
+{
+	BOutlineListView* outline = dynamic_cast<BOutlineListView*>(view);
+	BListView* list = dynamic_cast<BListView*>(view);
+	if (list == NULL)
+		return;
+	int32 count = outline != NULL ? outline->FullListCountItems() : list->CountItems();
+	for (int32 i = 0; i < count; i++)
+		delete (outline != NULL ? outline->FullListItemAt(i) : list->ItemAt(i));
+	list->MakeEmpty();
+}
+
 struct RoundTripCase {
 	const char* name;
-	std::function<BControl*()> make;
-	// Compares what the class adds to a control's state.
-	std::function<void(BControl* original, BControl* copy)> compare;
+	std::function<BView*()> make;
+	// Compares what the class adds to a view's state.
+	std::function<void(BView* original, BView* copy)> compare;
 };
+
+BStringItem*
+item(const char* text, uint32 level = 0, bool expanded = true)
+{
+	return new BStringItem(text, level, expanded);
+}
 
 BMessage*
 tagged(uint32 what, int32 id)
@@ -83,7 +128,7 @@ tagged(uint32 what, int32 id)
 
 } // namespace
 
-TEST_F(ArchiveTest, ControlsKeepTheirStateThroughAnArchive)
+TEST_F(ArchiveTest, ViewsKeepTheirStateThroughAnArchive)
 {
 	const RoundTripCase cases[] = {
 		{"radio button",
@@ -94,7 +139,7 @@ TEST_F(ArchiveTest, ControlsKeepTheirStateThroughAnArchive)
 				radio->SetEnabled(false);
 				return radio;
 			},
-			[](BControl*, BControl* copy) {
+			[](BView*, BView* copy) {
 				EXPECT_NE(dynamic_cast<BRadioButton*>(copy), nullptr);
 			}},
 		{"slider",
@@ -115,7 +160,7 @@ TEST_F(ArchiveTest, ControlsKeepTheirStateThroughAnArchive)
 				slider->UseFillColor(true, &fill);
 				return slider;
 			},
-			[](BControl* a, BControl* b) {
+			[](BView* a, BView* b) {
 				BSlider* original = dynamic_cast<BSlider*>(a);
 				BSlider* copy = dynamic_cast<BSlider*>(b);
 				ASSERT_NE(copy, nullptr);
@@ -147,7 +192,7 @@ TEST_F(ArchiveTest, ControlsKeepTheirStateThroughAnArchive)
 				colors->SetValue(make_color(10, 20, 30));
 				return colors;
 			},
-			[](BControl* a, BControl* b) {
+			[](BView* a, BView* b) {
 				BColorControl* original = dynamic_cast<BColorControl*>(a);
 				BColorControl* copy = dynamic_cast<BColorControl*>(b);
 				ASSERT_NE(copy, nullptr);
@@ -164,7 +209,7 @@ TEST_F(ArchiveTest, ControlsKeepTheirStateThroughAnArchive)
 				button->SetValue(B_CONTROL_ON);
 				return button;
 			},
-			[](BControl*, BControl* b) {
+			[](BView*, BView* b) {
 				BPictureButton* copy = dynamic_cast<BPictureButton*>(b);
 				ASSERT_NE(copy, nullptr);
 				EXPECT_EQ(copy->Behavior(), (uint32)B_TWO_STATE_BUTTON);
@@ -174,20 +219,173 @@ TEST_F(ArchiveTest, ControlsKeepTheirStateThroughAnArchive)
 				return new BPictureButton(BRect(0, 0, 15, 15), "go", NULL, NULL,
 					tagged('go  ', 1));
 			},
-			[](BControl*, BControl* b) {
+			[](BView*, BView* b) {
 				BPictureButton* copy = dynamic_cast<BPictureButton*>(b);
 				ASSERT_NE(copy, nullptr);
 				EXPECT_EQ(copy->Behavior(), (uint32)B_ONE_STATE_BUTTON);
 			}},
+		{"check box",
+			[] {
+				BCheckBox* box = new BCheckBox(BRect(3, 4, 150, 24), "wrap", "Wrap lines",
+					tagged('wrap', 2), B_FOLLOW_LEFT_RIGHT, B_WILL_DRAW);
+				box->SetValue(B_CONTROL_ON);
+				return box;
+			},
+			[](BView*, BView* copy) {
+				EXPECT_EQ(dynamic_cast<BCheckBox*>(copy)->Value(), B_CONTROL_ON);
+			}},
+		{"default button",
+			[] {
+				BButton* button = new BButton(BRect(10, 10, 90, 40), "ok", "OK", tagged('ok  ', 5));
+				button->MakeDefault(true);
+				button->SetEnabled(false);
+				return button;
+			},
+			[](BView*, BView* b) {
+				BButton* copy = dynamic_cast<BButton*>(b);
+				ASSERT_NE(copy, nullptr);
+				EXPECT_TRUE(copy->IsDefault());
+			}},
+		{"text control",
+			[] {
+				BTextControl* text = new BTextControl(BRect(0, 0, 250, 20), "who", "Name:",
+					"Ada Lovelace", tagged('name', 6), B_FOLLOW_LEFT_RIGHT);
+				text->SetDivider(70);
+				text->SetAlignment(B_ALIGN_RIGHT, B_ALIGN_CENTER);
+				text->SetModificationMessage(tagged('edit', 10));
+				return text;
+			},
+			[](BView*, BView* b) {
+				BTextControl* copy = dynamic_cast<BTextControl*>(b);
+				ASSERT_NE(copy, nullptr);
+				EXPECT_STREQ(copy->Text(), "Ada Lovelace");
+				EXPECT_EQ(copy->Divider(), 70);
+				alignment label, text;
+				copy->GetAlignment(&label, &text);
+				EXPECT_EQ(label, B_ALIGN_RIGHT);
+				EXPECT_EQ(text, B_ALIGN_CENTER);
+				ASSERT_NE(copy->ModificationMessage(), nullptr);
+				EXPECT_EQ(copy->ModificationMessage()->GetInt32("id", -1), 10);
+				// Still reached by the keyboard, through its field.
+				EXPECT_TRUE(copy->TextView()->Flags() & B_NAVIGABLE);
+			}},
+		{"string view",
+			[] {
+				BStringView* view = new BStringView(BRect(0, 0, 120, 16), "status", "Ready",
+					B_FOLLOW_BOTTOM);
+				view->SetAlignment(B_ALIGN_CENTER);
+				return view;
+			},
+			[](BView*, BView* b) {
+				BStringView* copy = dynamic_cast<BStringView*>(b);
+				ASSERT_NE(copy, nullptr);
+				EXPECT_STREQ(copy->Text(), "Ready");
+				EXPECT_EQ(copy->Alignment(), B_ALIGN_CENTER);
+			}},
+		{"box with a label and controls inside",
+			[] {
+				BBox* box = new BBox(BRect(0, 0, 200, 100), "options", B_FOLLOW_ALL,
+					B_WILL_DRAW, B_PLAIN_BORDER);
+				box->SetLabel("Options");
+				box->AddChild(new BCheckBox(BRect(10, 20, 150, 40), "a", "A", tagged('a   ', 1)));
+				box->AddChild(new BRadioButton(BRect(10, 45, 150, 65), "b", "B", NULL));
+				return box;
+			},
+			[](BView*, BView* b) {
+				BBox* copy = dynamic_cast<BBox*>(b);
+				ASSERT_NE(copy, nullptr);
+				EXPECT_STREQ(copy->Label(), "Options");
+				EXPECT_EQ(copy->Border(), B_PLAIN_BORDER);
+			}},
+		{"box labelled by a view",
+			[] {
+				BBox* box = new BBox(BRect(0, 0, 200, 100), "group");
+				box->SetLabel(new BCheckBox(BRect(0, 0, 80, 20), "on", "Enabled", NULL));
+				box->AddChild(new BStringView(BRect(10, 30, 100, 45), "note", "Note"));
+				return box;
+			},
+			[](BView*, BView* b) {
+				BBox* copy = dynamic_cast<BBox*>(b);
+				ASSERT_NE(copy, nullptr);
+				EXPECT_EQ(copy->Label(), nullptr);
+				ASSERT_NE(copy->LabelView(), nullptr);
+				EXPECT_STREQ(copy->LabelView()->Name(), "on");
+				EXPECT_NE(dynamic_cast<BCheckBox*>(copy->LabelView()), nullptr);
+			}},
+		{"list view with a selection",
+			[] {
+				BListView* list = new BListView(BRect(0, 0, 150, 200), "files",
+					B_MULTIPLE_SELECTION_LIST, B_FOLLOW_ALL);
+				for (const char* text : {"alpha", "beta", "gamma", "delta"})
+					list->AddItem(item(text));
+				list->ItemAt(2)->SetEnabled(false);
+				list->Select(1);
+				list->Select(3, true);
+				list->SetSelectionMessage(tagged('sel ', 11));
+				list->SetInvocationMessage(tagged('open', 12));
+				return list;
+			},
+			[](BView* a, BView* b) {
+				BListView* original = dynamic_cast<BListView*>(a);
+				BListView* copy = dynamic_cast<BListView*>(b);
+				ASSERT_NE(copy, nullptr);
+				EXPECT_EQ(copy->ListType(), B_MULTIPLE_SELECTION_LIST);
+				ASSERT_EQ(copy->CountItems(), original->CountItems());
+				for (int32 i = 0; i < copy->CountItems(); i++) {
+					BStringItem* from = dynamic_cast<BStringItem*>(original->ItemAt(i));
+					BStringItem* to = dynamic_cast<BStringItem*>(copy->ItemAt(i));
+					ASSERT_NE(to, nullptr);
+					EXPECT_STREQ(to->Text(), from->Text());
+					EXPECT_EQ(to->IsSelected(), from->IsSelected());
+					EXPECT_EQ(to->IsEnabled(), from->IsEnabled());
+				}
+				EXPECT_EQ(copy->CurrentSelection(0), 1);
+				EXPECT_EQ(copy->CurrentSelection(1), 3);
+				ASSERT_NE(copy->SelectionMessage(), nullptr);
+				EXPECT_EQ(copy->SelectionMessage()->GetInt32("id", -1), 11);
+				ASSERT_NE(copy->InvocationMessage(), nullptr);
+				EXPECT_EQ(copy->InvocationMessage()->GetInt32("id", -1), 12);
+			}},
+		{"outline with a collapsed branch",
+			[] {
+				BOutlineListView* tree = new BOutlineListView(BRect(0, 0, 150, 200), "tree");
+				BListItem* src = item("src");
+				BListItem* docs = item("docs", 0, false);
+				tree->AddItem(src);
+				tree->AddUnder(item("main.cpp"), src);
+				tree->AddItem(docs);
+				tree->AddUnder(item("guide.txt"), docs);
+				tree->AddItem(item("README"));
+				tree->Select(tree->IndexOf(docs));
+				return tree;
+			},
+			[](BView* a, BView* b) {
+				BOutlineListView* original = dynamic_cast<BOutlineListView*>(a);
+				BOutlineListView* copy = dynamic_cast<BOutlineListView*>(b);
+				ASSERT_NE(copy, nullptr);
+				ASSERT_EQ(copy->FullListCountItems(), 5);
+				EXPECT_EQ(copy->CountItems(), original->CountItems());
+				for (int32 i = 0; i < 5; i++) {
+					BStringItem* from = dynamic_cast<BStringItem*>(original->FullListItemAt(i));
+					BStringItem* to = dynamic_cast<BStringItem*>(copy->FullListItemAt(i));
+					ASSERT_NE(to, nullptr);
+					EXPECT_STREQ(to->Text(), from->Text());
+					EXPECT_EQ(to->OutlineLevel(), from->OutlineLevel());
+					EXPECT_EQ(to->IsExpanded(), from->IsExpanded());
+				}
+				EXPECT_EQ(copy->CurrentSelection(), original->CurrentSelection());
+			}},
 	};
 	for (const RoundTripCase& c : cases) {
 		SCOPED_TRACE(c.name);
-		std::unique_ptr<BControl> original(c.make());
+		std::unique_ptr<BView> original(c.make());
 		std::unique_ptr<BArchivable> object(RoundTrip(original.get()));
-		BControl* copy = dynamic_cast<BControl*>(object.get());
+		BView* copy = dynamic_cast<BView*>(object.get());
 		ASSERT_NE(copy, nullptr);
-		expect_same_control(original.get(), copy);
+		expect_same_view(original.get(), copy);
 		c.compare(original.get(), copy);
+		delete_items(original.get());
+		delete_items(copy);
 	}
 }
 
@@ -308,6 +506,58 @@ TEST_F(ArchiveTest, DamagedArchivesGiveAUsableObjectOrNull)
 				m->AddInt32("_e_on", 1);
 			},
 			true},
+		{"text control with unknown alignments and a divider past its width",
+			[](BMessage* m) {
+				m->AddString("class", "BTextControl");
+				m->AddRect("_frame", BRect(0, 0, 100, 20));
+				m->AddString("_label", "L");
+				m->AddInt32("_a_label", 77);
+				m->AddInt32("_a_text", -1);
+				m->AddFloat("_divide", 1e9f);
+				m->AddInt32("_text", 4);
+				BMessage field;
+				BView(BRect(0, 0, 10, 10), "extra", 0, 0).Archive(&field);
+				m->AddMessage("_views", &field);
+			},
+			true},
+		{"box whose label view is a list item",
+			[](BMessage* m) {
+				m->AddString("class", "BBox");
+				m->AddInt32("_style", 9);
+				BMessage notView;
+				BStringItem("x").Archive(&notView);
+				m->AddMessage("_lview", &notView);
+			},
+			true},
+		{"list view whose items are views",
+			[](BMessage* m) {
+				m->AddString("class", "BListView");
+				m->AddInt32("_lv_type", 12);
+				BMessage notItem;
+				BView(BRect(0, 0, 10, 10), "v", 0, 0).Archive(&notItem);
+				m->AddMessage("_l_items", &notItem);
+				for (int32 i = 0; i < 3; i++) {
+					BMessage selected;
+					BStringItem("s").Archive(&selected);
+					selected.AddBool("_sel", true);
+					m->AddMessage("_l_items", &selected);
+				}
+			},
+			true},
+		{"outline with absurd levels and plain items too",
+			[](BMessage* m) {
+				m->AddString("class", "BOutlineListView");
+				BMessage plain;
+				BStringItem("top").Archive(&plain);
+				m->AddMessage("_l_items", &plain);
+				for (int32 level : {-5, 0x7fffffff, 3}) {
+					BMessage deep;
+					BStringItem("deep").Archive(&deep);
+					deep.AddInt32("_li_outline_level", level);
+					m->AddMessage("_l_full_items", &deep);
+				}
+			},
+			true},
 	};
 	for (const DamagedCase& c : cases) {
 		SCOPED_TRACE(c.name);
@@ -341,7 +591,37 @@ TEST_F(ArchiveTest, DamagedArchivesGiveAUsableObjectOrNull)
 			EXPECT_EQ(button->Behavior(), (uint32)B_ONE_STATE_BUTTON);
 			EXPECT_EQ(button->Value(), B_CONTROL_OFF);
 		}
+		if (BTextControl* text = dynamic_cast<BTextControl*>(view)) {
+			alignment label, field;
+			text->GetAlignment(&label, &field);
+			EXPECT_EQ(label, B_ALIGN_LEFT);
+			EXPECT_EQ(field, B_ALIGN_LEFT);
+			EXPECT_LE(text->Divider(), text->Bounds().Width());
+			EXPECT_STREQ(text->Text(), "");
+			EXPECT_EQ(text->CountChildren(), 1);
+		}
+		if (BBox* box = dynamic_cast<BBox*>(view)) {
+			EXPECT_EQ(box->Border(), B_FANCY_BORDER);
+			EXPECT_EQ(box->LabelView(), nullptr);
+		}
+		BOutlineListView* outline = dynamic_cast<BOutlineListView*>(view);
+		if (outline != NULL) {
+			ASSERT_EQ(outline->FullListCountItems(), 4);
+			EXPECT_LE(outline->FullListItemAt(2)->OutlineLevel(), 255u);
+		} else if (BListView* list = dynamic_cast<BListView*>(view)) {
+			EXPECT_EQ(list->ListType(), B_SINGLE_SELECTION_LIST);
+			EXPECT_EQ(list->CountItems(), 3);
+			// A single-selection list comes back with one item selected, not three.
+			EXPECT_GE(list->CurrentSelection(0), 0);
+			EXPECT_LT(list->CurrentSelection(1), 0);
+		}
 		// Laid out and drawn in a window, where a bad field would divide by zero or loop.
 		ShowIn(view);
+		BWindow* window = view->Window();
+		window->Lock();
+		view->RemoveSelf();
+		window->Unlock();
+		delete_items(view);
+		delete view;
 	}
 }
