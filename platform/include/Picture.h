@@ -6,6 +6,7 @@
 #include <Archivable.h>
 #include <Rect.h>
 
+class BDataIO;
 class BView;
 
 namespace BPrivate {
@@ -21,12 +22,16 @@ public:
 
 	BPicture& operator=(const BPicture& other);
 
-	// Pictures are kept as recorded calls of this process; archiving them is not supported
-	// (B_NOT_SUPPORTED), and an archive gives a picture whose InitCheck() says so.
+	// An archive that does not hold a picture gives an empty one whose InitCheck() says why.
 	BPicture(BMessage* archive);
 	virtual status_t Archive(BMessage* into, bool deep = true) const;
 	static BArchivable* Instantiate(BMessage* archive);
 	status_t InitCheck() const;
+
+	// The recorded calls as bytes, and back; bytes that are not a picture give B_BAD_DATA
+	// and leave the picture as it was.
+	status_t Flatten(BDataIO* stream);
+	status_t Unflatten(BDataIO* stream);
 
 	// Number of drawing calls recorded.
 	int32 CountOperations() const;

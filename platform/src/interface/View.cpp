@@ -1208,27 +1208,27 @@ BView::GetClippingRegion(BRegion* region) const
 
 // #pragma mark - drawing
 
-// Each drawing call, or its recording while a picture is being recorded; `call` is the same
-// call of the painter and of the view, with arguments that are values.
-#define DRAW(call)                                                                          \
-	do {                                                                                    \
-		if (fPicture != NULL                                                                \
-			&& BPrivate::PictureAccess::Record(this, [=](BView* view_) { view_->call; })) \
-			return;                                                                         \
-		BPrivate::Painter* painter = _BeginDrawing();                                       \
-		if (painter == NULL)                                                                \
-			return;                                                                         \
-		painter->call;                                                                      \
-		_EndDrawing();                                                                      \
+// Each drawing call: the same call of the painter.
+#define DRAW(call)                                        \
+	do {                                                  \
+		BPrivate::Painter* painter = _BeginDrawing();     \
+		if (painter == NULL)                              \
+			return;                                       \
+		painter->call;                                    \
+		_EndDrawing();                                    \
 	} while (0)
 
-// Calls whose arguments point at the caller's data record copies of it.
-#define RECORD(capture, call)                                                            \
-	do {                                                                                 \
-		if (fPicture != NULL                                                             \
-			&& BPrivate::PictureAccess::Record(this, [capture](BView* view_) { call; })) \
-			return;                                                                      \
+// While a picture is being recorded, the call goes into it (as `op`, built only then).
+#define RECORD(op)                                                                     \
+	do {                                                                               \
+		if (fPicture != NULL) {                                                        \
+			BPrivate::PictureOp op_(op);                                               \
+			if (BPrivate::PictureAccess::Record(this, std::move(op_)))                 \
+				return;                                                                \
+		}                                                                              \
 	} while (0)
+
+using BPrivate::PictureOp;
 
 void
 BView::StrokeLine(BPoint toPoint, pattern p)
@@ -1241,7 +1241,7 @@ BView::StrokeLine(BPoint start, BPoint end, pattern p)
 {
 	if (fPicture != NULL
 		&& BPrivate::PictureAccess::Record(
-			this, [=](BView* view_) { view_->StrokeLine(start, end, p); })) {
+			this, PictureOp(BPrivate::kPictureStrokeLine, p).Add(start).Add(end))) {
 		// Recorded, the line still leaves the pen at its end, as drawing it would.
 		fState->Current().penLocation = end;
 		return;
@@ -1279,12 +1279,14 @@ BView::EndLineArray()
 void
 BView::StrokeRect(BRect rect, pattern p)
 {
+	RECORD(PictureOp(BPrivate::kPictureStrokeRect, p).Add(rect));
 	DRAW(StrokeRect(rect, p));
 }
 
 void
 BView::FillRect(BRect rect, pattern p)
 {
+	RECORD(PictureOp(BPrivate::kPictureFillRect, p).Add(rect));
 	DRAW(FillRect(rect, p));
 }
 
@@ -1294,8 +1296,10 @@ BView::FillRegion(BRegion* region, pattern p)
 	if (region == NULL)
 		return;
 	if (fPicture != NULL) {
-		BRegion copy(*region);
-		RECORD(=, view_->FillRegion(const_cast<BRegion*>(&copy), p));
+		PictureOp op(BPrivate::kPictureFillRegion, p);
+		for (int32 i = 0; i < region->CountRects(); i++)
+			op.Add(region->RectAt(i));
+		RECORD(std::move(op));
 	}
 	DRAW(FillRegion(region, p));
 }
@@ -1303,66 +1307,77 @@ BView::FillRegion(BRegion* region, pattern p)
 void
 BView::InvertRect(BRect rect)
 {
+	RECORD(PictureOp(BPrivate::kPictureInvertRect, B_SOLID_HIGH).Add(rect));
 	DRAW(InvertRect(rect));
 }
 
 void
 BView::StrokeRoundRect(BRect rect, float xRadius, float yRadius, pattern p)
 {
+	RECORD(PictureOp(BPrivate::kPictureStrokeRoundRect, p).Add(rect).Add(xRadius).Add(yRadius));
 	DRAW(StrokeRoundRect(rect, xRadius, yRadius, p));
 }
 
 void
 BView::FillRoundRect(BRect rect, float xRadius, float yRadius, pattern p)
 {
+	RECORD(PictureOp(BPrivate::kPictureFillRoundRect, p).Add(rect).Add(xRadius).Add(yRadius));
 	DRAW(FillRoundRect(rect, xRadius, yRadius, p));
 }
 
 void
 BView::StrokeEllipse(BPoint center, float xRadius, float yRadius, pattern p)
 {
+	RECORD(PictureOp(BPrivate::kPictureStrokeEllipseAt, p).Add(center).Add(xRadius).Add(yRadius));
 	DRAW(StrokeEllipse(center, xRadius, yRadius, p));
 }
 
 void
 BView::StrokeEllipse(BRect rect, pattern p)
 {
+	RECORD(PictureOp(BPrivate::kPictureStrokeEllipse, p).Add(rect));
 	DRAW(StrokeEllipse(rect, p));
 }
 
 void
 BView::FillEllipse(BPoint center, float xRadius, float yRadius, pattern p)
 {
+	RECORD(PictureOp(BPrivate::kPictureFillEllipseAt, p).Add(center).Add(xRadius).Add(yRadius));
 	DRAW(FillEllipse(center, xRadius, yRadius, p));
 }
 
 void
 BView::FillEllipse(BRect rect, pattern p)
 {
+	RECORD(PictureOp(BPrivate::kPictureFillEllipse, p).Add(rect));
 	DRAW(FillEllipse(rect, p));
 }
 
 void
 BView::StrokeArc(BRect rect, float startAngle, float arcAngle, pattern p)
 {
+	RECORD(PictureOp(BPrivate::kPictureStrokeArc, p).Add(rect).Add(startAngle).Add(arcAngle));
 	DRAW(StrokeArc(rect, startAngle, arcAngle, p));
 }
 
 void
 BView::FillArc(BRect rect, float startAngle, float arcAngle, pattern p)
 {
+	RECORD(PictureOp(BPrivate::kPictureFillArc, p).Add(rect).Add(startAngle).Add(arcAngle));
 	DRAW(FillArc(rect, startAngle, arcAngle, p));
 }
 
 void
 BView::StrokeTriangle(BPoint p1, BPoint p2, BPoint p3, pattern p)
 {
+	RECORD(PictureOp(BPrivate::kPictureStrokeTriangle, p).Add(p1).Add(p2).Add(p3));
 	DRAW(StrokeTriangle(p1, p2, p3, p));
 }
 
 void
 BView::FillTriangle(BPoint p1, BPoint p2, BPoint p3, pattern p)
 {
+	RECORD(PictureOp(BPrivate::kPictureFillTriangle, p).Add(p1).Add(p2).Add(p3));
 	DRAW(FillTriangle(p1, p2, p3, p));
 }
 
@@ -1372,8 +1387,11 @@ BView::StrokePolygon(const BPoint* points, int32 count, bool closed, pattern p)
 	if (points == NULL || count <= 0)
 		return;
 	if (fPicture != NULL) {
-		std::vector<BPoint> copy(points, points + count);
-		RECORD(=, view_->StrokePolygon(copy.data(), count, closed, p));
+		PictureOp op(BPrivate::kPictureStrokePolygon, p);
+		op.closed = closed;
+		for (int32 i = 0; i < count; i++)
+			op.Add(points[i]);
+		RECORD(std::move(op));
 	}
 	DRAW(StrokePolygon(points, count, closed, p));
 }
@@ -1384,8 +1402,10 @@ BView::FillPolygon(const BPoint* points, int32 count, pattern p)
 	if (points == NULL || count <= 0)
 		return;
 	if (fPicture != NULL) {
-		std::vector<BPoint> copy(points, points + count);
-		RECORD(=, view_->FillPolygon(copy.data(), count, p));
+		PictureOp op(BPrivate::kPictureFillPolygon, p);
+		for (int32 i = 0; i < count; i++)
+			op.Add(points[i]);
+		RECORD(std::move(op));
 	}
 	DRAW(FillPolygon(points, count, p));
 }
@@ -1420,6 +1440,8 @@ void
 BView::StrokeArc(BPoint center, float xRadius, float yRadius, float startAngle,
 	float arcAngle, pattern p)
 {
+	RECORD(PictureOp(BPrivate::kPictureStrokeArcAt, p)
+			.Add(center).Add(xRadius).Add(yRadius).Add(startAngle).Add(arcAngle));
 	DRAW(StrokeArc(center, xRadius, yRadius, startAngle, arcAngle, p));
 }
 
@@ -1427,6 +1449,8 @@ void
 BView::FillArc(BPoint center, float xRadius, float yRadius, float startAngle, float arcAngle,
 	pattern p)
 {
+	RECORD(PictureOp(BPrivate::kPictureFillArcAt, p)
+			.Add(center).Add(xRadius).Add(yRadius).Add(startAngle).Add(arcAngle));
 	DRAW(FillArc(center, xRadius, yRadius, startAngle, arcAngle, p));
 }
 
@@ -1435,10 +1459,9 @@ BView::StrokeBezier(BPoint* controlPoints, pattern p)
 {
 	if (controlPoints == NULL)
 		return;
-	if (fPicture != NULL) {
-		std::vector<BPoint> copy(controlPoints, controlPoints + 4);
-		RECORD(=, view_->StrokeBezier(const_cast<BPoint*>(copy.data()), p));
-	}
+	RECORD(PictureOp(BPrivate::kPictureStrokeBezier, p)
+			.Add(controlPoints[0]).Add(controlPoints[1]).Add(controlPoints[2])
+			.Add(controlPoints[3]));
 	DRAW(StrokeBezier(controlPoints, p));
 }
 
@@ -1447,10 +1470,9 @@ BView::FillBezier(BPoint* controlPoints, pattern p)
 {
 	if (controlPoints == NULL)
 		return;
-	if (fPicture != NULL) {
-		std::vector<BPoint> copy(controlPoints, controlPoints + 4);
-		RECORD(=, view_->FillBezier(const_cast<BPoint*>(copy.data()), p));
-	}
+	RECORD(PictureOp(BPrivate::kPictureFillBezier, p)
+			.Add(controlPoints[0]).Add(controlPoints[1]).Add(controlPoints[2])
+			.Add(controlPoints[3]));
 	DRAW(FillBezier(controlPoints, p));
 }
 
@@ -1460,8 +1482,9 @@ BView::StrokeShape(BShape* shape, pattern p)
 	if (shape == NULL)
 		return;
 	if (fPicture != NULL) {
-		std::shared_ptr<BShape> copy = std::make_shared<BShape>(*shape);
-		RECORD(=, view_->StrokeShape(copy.get(), p));
+		PictureOp op(BPrivate::kPictureStrokeShape, p);
+		op.shape = std::make_shared<BShape>(*shape);
+		RECORD(std::move(op));
 	}
 	const std::vector<BPrivate::Painter::PathOp>& ops = BPrivate::ShapeAccess::Ops(shape);
 	BPrivate::Painter* painter = _BeginDrawing();
@@ -1477,8 +1500,9 @@ BView::FillShape(BShape* shape, pattern p)
 	if (shape == NULL)
 		return;
 	if (fPicture != NULL) {
-		std::shared_ptr<BShape> copy = std::make_shared<BShape>(*shape);
-		RECORD(=, view_->FillShape(copy.get(), p));
+		PictureOp op(BPrivate::kPictureFillShape, p);
+		op.shape = std::make_shared<BShape>(*shape);
+		RECORD(std::move(op));
 	}
 	const std::vector<BPrivate::Painter::PathOp>& ops = BPrivate::ShapeAccess::Ops(shape);
 	BPrivate::Painter* painter = _BeginDrawing();
@@ -1507,13 +1531,12 @@ BView::DrawString(const char* string, int32 length, escapement_delta* delta)
 	if (string == NULL || length <= 0)
 		return;
 	if (fPicture != NULL) {
-		std::string copy(string, strnlen(string, length));
-		int32 count = (int32)copy.size();
-		if (BPrivate::PictureAccess::Record(this, [copy, count](BView* view_) {
-				view_->DrawString(copy.c_str(), count);
-			})) {
+		PictureOp op(BPrivate::kPictureDrawString, B_SOLID_HIGH);
+		op.text.assign(string, strnlen(string, length));
+		std::string text = op.text;
+		if (BPrivate::PictureAccess::Record(this, std::move(op))) {
 			// The pen moves as if drawn.
-			MovePenBy(StringWidth(copy.c_str(), count), 0);
+			MovePenBy(StringWidth(text.c_str(), (int32)text.size()), 0);
 			return;
 		}
 	}
@@ -1561,8 +1584,10 @@ BView::DrawBitmap(const BBitmap* bitmap, BPoint where)
 	if (bitmap == NULL)
 		return;
 	if (fPicture != NULL) {
-		std::shared_ptr<BBitmap> copy = std::make_shared<BBitmap>(*bitmap, (uint32)0);
-		RECORD(=, view_->DrawBitmap(copy.get(), where));
+		PictureOp op(BPrivate::kPictureDrawBitmapAt, B_SOLID_HIGH);
+		op.Add(where);
+		op.bitmap = std::make_shared<BBitmap>(*bitmap, (uint32)0);
+		RECORD(std::move(op));
 	}
 	DRAW(DrawBitmap(bitmap, where));
 }
@@ -1573,8 +1598,10 @@ BView::DrawBitmap(const BBitmap* bitmap, BRect destRect)
 	if (bitmap == NULL)
 		return;
 	if (fPicture != NULL) {
-		std::shared_ptr<BBitmap> copy = std::make_shared<BBitmap>(*bitmap, (uint32)0);
-		RECORD(=, view_->DrawBitmap(copy.get(), destRect));
+		PictureOp op(BPrivate::kPictureDrawBitmapIn, B_SOLID_HIGH);
+		op.Add(destRect);
+		op.bitmap = std::make_shared<BBitmap>(*bitmap, (uint32)0);
+		RECORD(std::move(op));
 	}
 	DRAW(DrawBitmap(bitmap, destRect));
 }
@@ -1585,8 +1612,10 @@ BView::DrawBitmap(const BBitmap* bitmap, BRect sourceRect, BRect destRect)
 	if (bitmap == NULL)
 		return;
 	if (fPicture != NULL) {
-		std::shared_ptr<BBitmap> copy = std::make_shared<BBitmap>(*bitmap, (uint32)0);
-		RECORD(=, view_->DrawBitmap(copy.get(), sourceRect, destRect));
+		PictureOp op(BPrivate::kPictureDrawBitmapFromTo, B_SOLID_HIGH);
+		op.Add(sourceRect).Add(destRect);
+		op.bitmap = std::make_shared<BBitmap>(*bitmap, (uint32)0);
+		RECORD(std::move(op));
 	}
 	DRAW(DrawBitmap(bitmap, sourceRect, destRect));
 }
@@ -1619,15 +1648,121 @@ BView::DrawBitmapAsync(const BBitmap* bitmap, BRect sourceRect, BRect destRect)
 // #pragma mark - pictures
 
 bool
-BPrivate::PictureAccess::Record(BView* view, std::function<void(BView*)> draw)
+BPrivate::PictureAccess::Record(BView* view, PictureOp op)
 {
 	if (view->fPicture == NULL)
 		return false;
-	PictureOp op;
 	op.state = view->fState->Current();
-	op.draw = std::move(draw);
 	Data(view->fPicture)->ops.push_back(std::move(op));
 	return true;
+}
+
+void
+BPrivate::PictureAccess::Play(BView* view, const PictureOp& op)
+{
+	// The values were counted for the kind when recorded or read.
+	const pattern& p = op.fill;
+	switch (op.kind) {
+		case kPictureStrokeLine:
+			view->StrokeLine(op.PointAt(0), op.PointAt(2), p);
+			break;
+		case kPictureStrokeRect:
+			view->StrokeRect(op.RectAt(0), p);
+			break;
+		case kPictureFillRect:
+			view->FillRect(op.RectAt(0), p);
+			break;
+		case kPictureFillRegion: {
+			BRegion region;
+			for (size_t i = 0; i + 3 < op.values.size(); i += 4)
+				region.Include(op.RectAt(i));
+			view->FillRegion(&region, p);
+			break;
+		}
+		case kPictureInvertRect:
+			view->InvertRect(op.RectAt(0));
+			break;
+		case kPictureStrokeRoundRect:
+			view->StrokeRoundRect(op.RectAt(0), op.values[4], op.values[5], p);
+			break;
+		case kPictureFillRoundRect:
+			view->FillRoundRect(op.RectAt(0), op.values[4], op.values[5], p);
+			break;
+		case kPictureStrokeEllipse:
+			view->StrokeEllipse(op.RectAt(0), p);
+			break;
+		case kPictureFillEllipse:
+			view->FillEllipse(op.RectAt(0), p);
+			break;
+		case kPictureStrokeEllipseAt:
+			view->StrokeEllipse(op.PointAt(0), op.values[2], op.values[3], p);
+			break;
+		case kPictureFillEllipseAt:
+			view->FillEllipse(op.PointAt(0), op.values[2], op.values[3], p);
+			break;
+		case kPictureStrokeArc:
+			view->StrokeArc(op.RectAt(0), op.values[4], op.values[5], p);
+			break;
+		case kPictureFillArc:
+			view->FillArc(op.RectAt(0), op.values[4], op.values[5], p);
+			break;
+		case kPictureStrokeArcAt:
+			view->StrokeArc(op.PointAt(0), op.values[2], op.values[3], op.values[4],
+				op.values[5], p);
+			break;
+		case kPictureFillArcAt:
+			view->FillArc(op.PointAt(0), op.values[2], op.values[3], op.values[4],
+				op.values[5], p);
+			break;
+		case kPictureStrokeTriangle:
+			view->StrokeTriangle(op.PointAt(0), op.PointAt(2), op.PointAt(4), p);
+			break;
+		case kPictureFillTriangle:
+			view->FillTriangle(op.PointAt(0), op.PointAt(2), op.PointAt(4), p);
+			break;
+		case kPictureStrokePolygon:
+		case kPictureFillPolygon: {
+			std::vector<BPoint> points;
+			for (size_t i = 0; i + 1 < op.values.size(); i += 2)
+				points.push_back(op.PointAt(i));
+			if (op.kind == kPictureStrokePolygon)
+				view->StrokePolygon(points.data(), (int32)points.size(), op.closed, p);
+			else
+				view->FillPolygon(points.data(), (int32)points.size(), p);
+			break;
+		}
+		case kPictureStrokeBezier:
+		case kPictureFillBezier: {
+			BPoint points[4] = {op.PointAt(0), op.PointAt(2), op.PointAt(4), op.PointAt(6)};
+			if (op.kind == kPictureStrokeBezier)
+				view->StrokeBezier(points, p);
+			else
+				view->FillBezier(points, p);
+			break;
+		}
+		case kPictureStrokeShape:
+			if (op.shape != NULL)
+				view->StrokeShape(const_cast<BShape*>(op.shape.get()), p);
+			break;
+		case kPictureFillShape:
+			if (op.shape != NULL)
+				view->FillShape(const_cast<BShape*>(op.shape.get()), p);
+			break;
+		case kPictureDrawString:
+			view->DrawString(op.text.c_str(), (int32)op.text.size());
+			break;
+		case kPictureDrawBitmapAt:
+			view->DrawBitmap(op.bitmap.get(), op.PointAt(0));
+			break;
+		case kPictureDrawBitmapIn:
+			view->DrawBitmap(op.bitmap.get(), op.RectAt(0));
+			break;
+		case kPictureDrawBitmapFromTo:
+			view->DrawBitmap(op.bitmap.get(), op.RectAt(0), op.RectAt(4));
+			break;
+		case kPictureOpKindEnd:
+			break;
+	}
 }
 
 void
@@ -1683,7 +1818,7 @@ BView::DrawPicture(const BPicture* picture, BPoint where)
 		state.origin = saved.origin + where + op.state.origin;
 		state.hasClipping = saved.hasClipping;
 		state.clipping = saved.clipping;
-		op.draw(this);
+		BPrivate::PictureAccess::Play(this, op);
 	}
 	fState->Current() = saved;
 }

@@ -12,6 +12,7 @@
 #include <ListView.h>
 #include <Message.h>
 #include <OutlineListView.h>
+#include <Picture.h>
 #include <PictureButton.h>
 #include <RadioButton.h>
 #include <Shape.h>
@@ -37,6 +38,7 @@ struct KnownClass {
 const KnownClass kKnownClasses[] = {
 	{"BBitmap", BBitmap::Instantiate},
 	{"BShape", BShape::Instantiate},
+	{"BPicture", BPicture::Instantiate},
 	{"BHandler", BHandler::Instantiate},
 	{"BView", BView::Instantiate},
 	{"BControl", BControl::Instantiate},

@@ -7,6 +7,7 @@
 #include <CheckBox.h>
 #include <ColorControl.h>
 #include <OutlineListView.h>
+#include <Picture.h>
 #include <PictureButton.h>
 #include <RadioButton.h>
 #include <Slider.h>
@@ -213,6 +214,34 @@ TEST_F(ArchiveTest, ViewsKeepTheirStateThroughAnArchive)
 				BPictureButton* copy = dynamic_cast<BPictureButton*>(b);
 				ASSERT_NE(copy, nullptr);
 				EXPECT_EQ(copy->Behavior(), (uint32)B_TWO_STATE_BUTTON);
+			}},
+		{"picture button with its pictures",
+			[] {
+				BPicture off, on;
+				BView recorder(BRect(0, 0, 15, 15), "recorder", B_FOLLOW_NONE, 0);
+				recorder.BeginPicture(&off);
+				recorder.StrokeRect(BRect(0, 0, 15, 15));
+				recorder.EndPicture();
+				recorder.BeginPicture(&on);
+				recorder.FillRect(BRect(0, 0, 15, 15));
+				recorder.FillEllipse(BRect(2, 2, 13, 13), B_SOLID_LOW);
+				recorder.EndPicture();
+				BPictureButton* button = new BPictureButton(BRect(0, 0, 15, 15), "pics", &off,
+					&on, tagged('pics', 13), B_TWO_STATE_BUTTON);
+				button->SetDisabledOff(&on);
+				return button;
+			},
+			[](BView* a, BView* b) {
+				BPictureButton* original = dynamic_cast<BPictureButton*>(a);
+				BPictureButton* copy = dynamic_cast<BPictureButton*>(b);
+				ASSERT_NE(copy, nullptr);
+				ASSERT_NE(copy->EnabledOff(), nullptr);
+				ASSERT_NE(copy->EnabledOn(), nullptr);
+				ASSERT_NE(copy->DisabledOff(), nullptr);
+				EXPECT_EQ(copy->EnabledOff()->CountOperations(), 1);
+				EXPECT_EQ(copy->EnabledOn()->CountOperations(), 2);
+				EXPECT_EQ(copy->DisabledOff()->CountOperations(), 2);
+				EXPECT_EQ(copy->DisabledOn() != NULL, original->DisabledOn() != NULL);
 			}},
 		{"one-state picture button",
 			[] {

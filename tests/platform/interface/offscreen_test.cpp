@@ -1,7 +1,9 @@
 // Offscreen drawing: views in a bitmap draw into its bits; pictures record drawing and play
 // it back moved, with the state it was recorded in, or clip to it; shapes, Bézier curves,
 // polygons and the centre forms of arcs land on the pixels they describe.
+#include <Archivable.h>
 #include <Bitmap.h>
+#include <DataIO.h>
 #include <Message.h>
 #include <Picture.h>
 #include <Polygon.h>
@@ -14,8 +16,11 @@
 #include "HeadlessWindow.h"
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -310,6 +315,196 @@ TEST_F(Offscreen, ClipToPictureAndItsInverse)
 		EXPECT_EQ(At(4, 5), c.outside);
 		EXPECT_EQ(Count(c.inside == kRed ? kRed : kWhite), 100);
 	}
+}
+
+namespace {
+
+// One of each recorded call, in a state that differs from the defaults.
+void
+record_every_call(BView* v)
+{
+	v->SetHighColor(kRed);
+	v->SetLowColor(kBlue);
+	v->SetPenSize(2);
+	v->SetDrawingMode(B_OP_OVER);
+	v->MovePenTo(BPoint(1, 1));
+	v->StrokeLine(BPoint(8, 1));
+	v->StrokeRect(BRect(1, 3, 6, 7), B_MIXED_COLORS);
+	v->FillRect(BRect(8, 3, 11, 6), B_SOLID_LOW);
+	BRegion region(BRect(13, 1, 15, 3));
+	region.Include(BRect(16, 4, 18, 6));
+	v->FillRegion(&region);
+	v->StrokeRoundRect(BRect(20, 1, 28, 7), 2, 2);
+	v->FillRoundRect(BRect(30, 1, 38, 7), 3, 2);
+	v->StrokeEllipse(BRect(1, 9, 9, 15));
+	v->FillEllipse(BRect(11, 9, 17, 15));
+	v->StrokeEllipse(BPoint(22, 12), 3, 2);
+	v->FillEllipse(BPoint(30, 12), 3, 3);
+	v->StrokeArc(BRect(33, 9, 39, 15), 0, 180);
+	v->FillArc(BRect(1, 17, 7, 23), 90, 180);
+	v->StrokeArc(BPoint(12, 20), 3, 3, 0, 270);
+	v->FillArc(BPoint(18, 20), 2, 3, 45, 90);
+	v->StrokeTriangle(BPoint(22, 17), BPoint(27, 17), BPoint(22, 22));
+	v->FillTriangle(BPoint(29, 17), BPoint(34, 17), BPoint(29, 22));
+	BPoint polygon[4] = {BPoint(1, 25), BPoint(5, 24), BPoint(7, 28), BPoint(2, 29)};
+	v->StrokePolygon(polygon, 4, false);
+	v->FillPolygon(polygon, 3);
+	BPoint curve[4] = {BPoint(9, 29), BPoint(10, 23), BPoint(14, 23), BPoint(15, 29)};
+	v->StrokeBezier(curve);
+	v->FillBezier(curve);
+	BShape shape;
+	shape.MoveTo(BPoint(17, 24));
+	shape.LineTo(BPoint(21, 24));
+	shape.LineTo(BPoint(19, 28));
+	shape.Close();
+	v->StrokeShape(&shape);
+	v->FillShape(&shape);
+	v->InvertRect(BRect(36, 17, 39, 20));
+	BBitmap dot(BRect(0, 0, 2, 2), B_RGBA32);
+	memset(dot.Bits(), 0x80, dot.BitsLength());
+	v->DrawBitmap(&dot, BPoint(23, 24));
+	v->DrawBitmap(&dot, BRect(27, 24, 31, 28));
+	v->DrawBitmap(&dot, BRect(0, 0, 1, 1), BRect(33, 24, 35, 26));
+	BFont font(be_bold_font);
+	font.SetSize(9);
+	v->SetFont(&font);
+	v->DrawString("Ab", BPoint(24, 19));
+}
+
+// The view's pixels, top row first.
+std::vector<uint32>
+pixels_of(const BBitmap* bitmap)
+{
+	std::vector<uint32> pixels;
+	int32 width = bitmap->Bounds().IntegerWidth() + 1;
+	for (int32 y = 0; y <= bitmap->Bounds().IntegerHeight(); y++) {
+		const uint32* row = (const uint32*)((const uint8*)bitmap->Bits() + y * bitmap->BytesPerRow());
+		pixels.insert(pixels.end(), row, row + width);
+	}
+	return pixels;
+}
+
+std::string
+flattened(BPicture* picture)
+{
+	BMallocIO io;
+	EXPECT_EQ(picture->Flatten(&io), B_OK);
+	return std::string((const char*)io.Buffer(), io.BufferLength());
+}
+
+status_t
+unflatten(BPicture* picture, const std::string& bytes)
+{
+	BMemoryIO io(bytes.data(), bytes.size());
+	return picture->Unflatten(&io);
+}
+
+} // namespace
+
+TEST_F(Offscreen, PictureDrawsTheSameAfterFlattenAndArchive)
+{
+	BPicture picture;
+	Draw([&](BView* v) {
+		v->BeginPicture(&picture);
+		record_every_call(v);
+		v->EndPicture();
+	});
+	ASSERT_GE(picture.CountOperations(), 27);
+	Draw([&](BView* v) { v->DrawPicture(&picture, BPoint(0, 0)); });
+	std::vector<uint32> expected = pixels_of(bitmap.get());
+
+	struct Route {
+		const char* name;
+		std::function<BPicture*(BPicture*)> copy;
+	} routes[] = {
+		{"flattened",
+			[](BPicture* original) {
+				BPicture* copy = new BPicture;
+				EXPECT_EQ(unflatten(copy, flattened(original)), B_OK);
+				return copy;
+			}},
+		{"archived",
+			[](BPicture* original) {
+				BMessage archive;
+				EXPECT_EQ(original->Archive(&archive), B_OK);
+				ssize_t size = archive.FlattenedSize();
+				std::string bytes(size, '\0');
+				EXPECT_EQ(archive.Flatten(&bytes[0], size), B_OK);
+				BMessage copy;
+				EXPECT_EQ(copy.Unflatten(bytes.data(), size), B_OK);
+				return dynamic_cast<BPicture*>(instantiate_object(&copy));
+			}},
+	};
+	for (const Route& route : routes) {
+		SCOPED_TRACE(route.name);
+		std::unique_ptr<BPicture> copy(route.copy(&picture));
+		ASSERT_NE(copy, nullptr);
+		EXPECT_EQ(copy->InitCheck(), B_OK);
+		EXPECT_EQ(copy->CountOperations(), picture.CountOperations());
+		Draw([&](BView* v) {
+			v->SetHighColor(kWhite);
+			v->FillRect(v->Bounds());
+			v->DrawPicture(copy.get(), BPoint(0, 0));
+		});
+		EXPECT_EQ(pixels_of(bitmap.get()), expected);
+		// And the same bytes again: nothing was lost on the way.
+		EXPECT_EQ(flattened(copy.get()), flattened(&picture));
+	}
+}
+
+TEST_F(Offscreen, DamagedPictureBytesAreRefusedAndLoseNothing)
+{
+	BPicture source;
+	BBitmap dot(BRect(0, 0, 1, 1), B_RGBA32);
+	Draw([&](BView* v) {
+		v->BeginPicture(&source);
+		v->FillRect(BRect(1234.5f, 2, 3, 4));
+		v->DrawBitmap(&dot, BPoint(1, 1));
+		v->DrawString("x", BPoint(2, 2));
+		v->EndPicture();
+	});
+	const std::string good = flattened(&source);
+	const float marker = 1234.5f;
+	size_t markerAt = good.find(std::string((const char*)&marker, sizeof(marker)));
+	ASSERT_NE(markerAt, std::string::npos);
+	auto patched = [&](size_t at, const std::string& with) {
+		std::string bytes = good;
+		bytes.replace(at, with.size(), with);
+		return bytes;
+	};
+	const float nan = NAN;
+	struct Damage {
+		const char* name;
+		std::string bytes;
+	} cases[] = {
+		{"empty", ""},
+		{"another format", patched(0, "PNG\x0d")},
+		{"a later version", patched(4, std::string("\x02\0\0\0", 4))},
+		{"a length past the end", patched(8, std::string("\xff\xff\0\0", 4))},
+		{"an unknown call", patched(16, "\xee")},
+		{"an unknown drawing mode", patched(38, "\x63")},
+		{"not a number", patched(markerAt, std::string((const char*)&nan, sizeof(nan)))},
+	};
+	std::vector<Damage> all(std::begin(cases), std::end(cases));
+	// Every truncation of good bytes, too.
+	for (size_t length = 0; length < good.size(); length++)
+		all.push_back({"truncated", good.substr(0, length)});
+	for (const Damage& damage : all) {
+		SCOPED_TRACE(std::string(damage.name) + " (" + std::to_string(damage.bytes.size()) + ")");
+		BPicture picture(source);
+		EXPECT_EQ(unflatten(&picture, damage.bytes), B_BAD_DATA);
+		EXPECT_EQ(picture.CountOperations(), 3);
+		BMessage archive;
+		archive.AddString("class", "BPicture");
+		archive.AddData("_data", B_RAW_TYPE, damage.bytes.data(), damage.bytes.size());
+		EXPECT_EQ(instantiate_object(&archive), nullptr);
+		BPicture fromArchive(&archive);
+		EXPECT_NE(fromArchive.InitCheck(), B_OK);
+		EXPECT_EQ(fromArchive.CountOperations(), 0);
+	}
+	BPicture picture;
+	EXPECT_EQ(unflatten(&picture, good), B_OK);
+	EXPECT_EQ(picture.CountOperations(), 3);
 }
 
 TEST(Shape, IteratesRunsAndArchives)
