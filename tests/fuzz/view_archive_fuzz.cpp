@@ -9,6 +9,8 @@
 #include <stdint.h>
 #include <stdlib.h>
 
+#include <vector>
+
 // Labels bring in fontconfig, whose configuration lives until exit by design.
 extern "C" const char*
 __lsan_default_suppressions()
@@ -26,10 +28,13 @@ delete_items(BView* view)
 	if (list == NULL)
 		return;
 	BOutlineListView* outline = dynamic_cast<BOutlineListView*>(view);
+	std::vector<BListItem*> items;
 	int32 count = outline != NULL ? outline->FullListCountItems() : list->CountItems();
 	for (int32 i = 0; i < count; i++)
-		delete (outline != NULL ? outline->FullListItemAt(i) : list->ItemAt(i));
+		items.push_back(outline != NULL ? outline->FullListItemAt(i) : list->ItemAt(i));
 	list->MakeEmpty();
+	for (BListItem* item : items)
+		delete item;
 }
 
 extern "C" int

@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 using namespace BPrivate;
 
@@ -100,10 +101,13 @@ delete_items(BView* view)
 	BListView* list = dynamic_cast<BListView*>(view);
 	if (list == NULL)
 		return;
+	std::vector<BListItem*> items;
 	int32 count = outline != NULL ? outline->FullListCountItems() : list->CountItems();
 	for (int32 i = 0; i < count; i++)
-		delete (outline != NULL ? outline->FullListItemAt(i) : list->ItemAt(i));
+		items.push_back(outline != NULL ? outline->FullListItemAt(i) : list->ItemAt(i));
 	list->MakeEmpty();
+	for (BListItem* item : items)
+		delete item;
 }
 
 struct RoundTripCase {

@@ -23,6 +23,8 @@ const uint32 kVersion = 1;
 const size_t kHeaderSize = 12;
 // Far beyond any real picture; a header claiming more is not believed.
 const uint32 kMaxPayload = 256 * 1024 * 1024;
+// Coordinates past this are damage, not drawing; it keeps device pixels within int range.
+const float kMaxCoordinate = 1e6f;
 
 class Writer {
 public:
@@ -115,6 +117,7 @@ public:
 			fFailed = true;
 		return value;
 	}
+	float Coordinate() { return F32In(-kMaxCoordinate, kMaxCoordinate); }
 	float F32In(float low, float high)
 	{
 		float value = F32();
@@ -272,23 +275,23 @@ read_op(Reader& in, PictureOp* op)
 	state.drawingMode = (drawing_mode)in.U32Below(B_OP_ALPHA + 1);
 	state.alphaSource = (source_alpha)in.U32Below(B_CONSTANT_ALPHA + 1);
 	state.alphaFunction = (alpha_function)in.U32Below(B_ALPHA_COMPOSITE_DARKEN + 1);
-	state.penLocation.x = in.F32();
-	state.penLocation.y = in.F32();
-	state.penSize = in.F32In(0, 1e6f);
+	state.penLocation.x = in.Coordinate();
+	state.penLocation.y = in.Coordinate();
+	state.penSize = in.F32In(0, 1e4f);
 	uint32 cap = in.U32();
 	if (cap != B_ROUND_CAP && cap != B_BUTT_CAP && cap != B_SQUARE_CAP)
 		return false;
 	state.lineCap = (cap_mode)cap;
 	state.lineJoin = (join_mode)in.U32Below(B_SQUARE_JOIN + 1);
 	state.miterLimit = in.F32In(0, 1e6f);
-	state.origin.x = in.F32();
-	state.origin.y = in.F32();
-	state.scale = in.F32In(1e-6f, 1e6f);
+	state.origin.x = in.Coordinate();
+	state.origin.y = in.Coordinate();
+	state.scale = in.F32In(1e-3f, 1e3f);
 	std::string family = in.String(B_FONT_FAMILY_LENGTH);
 	std::string style = in.String(B_FONT_STYLE_LENGTH);
 	float size = in.F32In(0, 10000);
 	float shear = in.F32In(45, 135);
-	float rotation = in.F32();
+	float rotation = in.F32In(-360, 360);
 	uint8 spacing = in.U8();
 	uint8 encoding = in.U8();
 	uint16 face = in.U16();
@@ -314,7 +317,7 @@ read_op(Reader& in, PictureOp* op)
 		return false;
 	op->values.clear();
 	for (uint32 i = 0; i < count && !in.Failed(); i++)
-		op->values.push_back(in.F32());
+		op->values.push_back(in.Coordinate());
 	op->text = in.String((size_t)-1);
 	BMessage archive;
 	if (in.Archive(&archive)) {
