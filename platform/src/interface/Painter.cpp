@@ -1,6 +1,6 @@
-// Painter: Be drawing calls on Cairo. Coordinates are turned into target pixels here
-// (Cairo's matrix stays the identity), so that rectangles and one-pixel lines land on
-// whole pixels and patterns line up with the target.
+// Painter: Be drawing calls on Cairo. Coordinates are turned into device pixels here
+// (Cairo's matrix stays the identity but for text), so that rectangles and one-pixel lines
+// land on whole Be pixels at any display scale and patterns line up with the target.
 #include "Painter.h"
 
 #include <Bitmap.h>
@@ -79,6 +79,7 @@ Painter::Painter()
 	fHeight(0),
 	fOffsetX(0),
 	fOffsetY(0),
+	fDeviceScale(1),
 	fClipAll(true),
 	fClipDirty(true),
 	fState(&fDefaultState),
@@ -86,7 +87,8 @@ Painter::Painter()
 	fStipple(nullptr),
 	fStipplePattern(B_SOLID_HIGH),
 	fStippleHigh{0, 0, 0, 0},
-	fStippleLow{0, 0, 0, 0}
+	fStippleLow{0, 0, 0, 0},
+	fStippleScale(1)
 {
 }
 
@@ -98,11 +100,11 @@ Painter::~Painter()
 }
 
 status_t
-Painter::AttachTo(uint8* bits, int32 width, int32 height, int32 bytesPerRow)
+Painter::AttachTo(uint8* bits, int32 width, int32 height, int32 bytesPerRow, int32 scale)
 {
 	Detach();
 	if (bits == nullptr || width <= 0 || height <= 0 || bytesPerRow < width * 4
-		|| bytesPerRow % 4 != 0)
+		|| bytesPerRow % 4 != 0 || scale < 1)
 		return B_BAD_VALUE;
 	cairo_surface_t* surface
 		= cairo_image_surface_create_for_data(bits, CAIRO_FORMAT_ARGB32, width, height, bytesPerRow);
@@ -110,16 +112,16 @@ Painter::AttachTo(uint8* bits, int32 width, int32 height, int32 bytesPerRow)
 		cairo_surface_destroy(surface);
 		return B_NO_MEMORY;
 	}
-	status_t status = AttachTo(surface, width, height);
+	status_t status = AttachTo(surface, width, height, scale);
 	cairo_surface_destroy(surface);
 	return status;
 }
 
 status_t
-Painter::AttachTo(cairo_surface_t* surface, int32 width, int32 height)
+Painter::AttachTo(cairo_surface_t* surface, int32 width, int32 height, int32 scale)
 {
 	Detach();
-	if (surface == nullptr || width <= 0 || height <= 0)
+	if (surface == nullptr || width <= 0 || height <= 0 || scale < 1)
 		return B_BAD_VALUE;
 	fSurface = cairo_surface_reference(surface);
 	fCairo = cairo_create(fSurface);
@@ -129,6 +131,11 @@ Painter::AttachTo(cairo_surface_t* surface, int32 width, int32 height)
 	}
 	fWidth = width;
 	fHeight = height;
+	if (scale != fDeviceScale) {
+		fDeviceScale = scale;
+		BRegion clipping(fClipping);
+		SetClipping(fClipAll ? nullptr : &clipping);
+	}
 	fClipDirty = true;
 	fDirty = DeviceBox{0, 0, 0, 0};
 	return B_OK;
@@ -159,6 +166,19 @@ Painter::SetClipping(const BRegion* region)
 		fClipAll = false;
 		fClipping = *region;
 	}
+	if (fDeviceScale == 1 || fClipAll) {
+		fDeviceClip = fClipping;
+	} else {
+		BRegion device;
+		int32 count = fClipping.CountRects();
+		int32 d = fDeviceScale;
+		for (int32 i = 0; i < count; i++) {
+			clipping_rect r = fClipping.RectAtInt(i);
+			device.Include(clipping_rect{r.left * d, r.top * d, (r.right + 1) * d - 1,
+				(r.bottom + 1) * d - 1});
+		}
+		fDeviceClip = device;
+	}
 	fClipDirty = true;
 }
 
@@ -172,9 +192,9 @@ Painter::_ApplyClip()
 	cairo_reset_clip(fCairo);
 	if (!fClipAll) {
 		cairo_new_path(fCairo);
-		int32 count = fClipping.CountRects();
+		int32 count = fDeviceClip.CountRects();
 		for (int32 i = 0; i < count; i++) {
-			clipping_rect r = fClipping.RectAtInt(i);
+			clipping_rect r = fDeviceClip.RectAtInt(i);
 			cairo_rectangle(fCairo, r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1);
 		}
 		cairo_clip(fCairo);
@@ -196,7 +216,7 @@ Painter::_Visible(DeviceBox& box) const
 	box.right = std::min(box.right, fWidth);
 	box.bottom = std::min(box.bottom, fHeight);
 	if (!fClipAll) {
-		clipping_rect frame = fClipping.FrameInt();
+		clipping_rect frame = fDeviceClip.FrameInt();
 		box.left = std::max(box.left, frame.left);
 		box.top = std::max(box.top, frame.top);
 		box.right = std::min(box.right, frame.right + 1);
@@ -224,8 +244,13 @@ BRect
 Painter::TakeDirtyBounds()
 {
 	BRect bounds;
-	if (!fDirty.IsEmpty())
-		bounds.Set(fDirty.left, fDirty.top, fDirty.right - 1, fDirty.bottom - 1);
+	if (!fDirty.IsEmpty()) {
+		// The Be pixels that hold a touched device pixel.
+		int32 d = fDeviceScale;
+		auto down = [d](int32 v) { return v >= 0 ? v / d : -((-v + d - 1) / d); };
+		bounds.Set(down(fDirty.left), down(fDirty.top), down(fDirty.right - 1),
+			down(fDirty.bottom - 1));
+	}
 	fDirty = DeviceBox{0, 0, 0, 0};
 	return bounds;
 }
@@ -255,15 +280,22 @@ Painter::_Scale() const
 }
 
 double
+Painter::_PenWidth() const
+{
+	double width = fState->penSize * _Scale();
+	return width > 1.0 ? width : 1.0;
+}
+
+double
 Painter::_X(float x) const
 {
-	return fOffsetX + fState->origin.x + x * _Scale();
+	return (fOffsetX + fState->origin.x + x * _Scale()) * fDeviceScale;
 }
 
 double
 Painter::_Y(float y) const
 {
-	return fOffsetY + fState->origin.y + y * _Scale();
+	return (fOffsetY + fState->origin.y + y * _Scale()) * fDeviceScale;
 }
 
 Painter::DeviceBox
@@ -339,7 +371,7 @@ Painter::_SetSource(cairo_t* cairo, const pattern& p, bool forSoftware)
 	}
 
 	if (fStipple == nullptr || fStipplePattern != p || fStippleHigh != high
-		|| fStippleLow != low) {
+		|| fStippleLow != low || fStippleScale != fDeviceScale) {
 		if (fStipple != nullptr)
 			cairo_pattern_destroy(fStipple);
 		cairo_surface_t* tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
@@ -358,6 +390,11 @@ Painter::_SetSource(cairo_t* cairo, const pattern& p, bool forSoftware)
 		cairo_surface_destroy(tile);
 		cairo_pattern_set_extend(fStipple, CAIRO_EXTEND_REPEAT);
 		cairo_pattern_set_filter(fStipple, CAIRO_FILTER_NEAREST);
+		// One pattern bit is one Be pixel.
+		cairo_matrix_t matrix;
+		cairo_matrix_init_scale(&matrix, 1.0 / fDeviceScale, 1.0 / fDeviceScale);
+		cairo_pattern_set_matrix(fStipple, &matrix);
+		fStippleScale = fDeviceScale;
 		fStipplePattern = p;
 		fStippleHigh = high;
 		fStippleLow = low;
@@ -382,9 +419,9 @@ Painter::_SoftwarePaint(const DeviceBox& box, const pattern& p,
 	cairo_t* cairo = cairo_create(scratch);
 	cairo_translate(cairo, -box.left, -box.top);
 	if (!fClipAll) {
-		int32 count = fClipping.CountRects();
+		int32 count = fDeviceClip.CountRects();
 		for (int32 i = 0; i < count; i++) {
-			clipping_rect r = fClipping.RectAtInt(i);
+			clipping_rect r = fDeviceClip.RectAtInt(i);
 			cairo_rectangle(cairo, r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1);
 		}
 		cairo_clip(cairo);
@@ -536,9 +573,9 @@ Painter::_InvertBox(const DeviceBox& box)
 	if (fClipAll) {
 		invert(box.left, box.top, box.right, box.bottom);
 	} else {
-		int32 count = fClipping.CountRects();
+		int32 count = fDeviceClip.CountRects();
 		for (int32 i = 0; i < count; i++) {
-			clipping_rect r = fClipping.RectAtInt(i);
+			clipping_rect r = fDeviceClip.RectAtInt(i);
 			int32 left = std::max(box.left, r.left);
 			int32 top = std::max(box.top, r.top);
 			int32 right = std::min(box.right, r.right + 1);
@@ -568,10 +605,8 @@ void
 Painter::_StrokeSetup(cairo_t* cairo) const
 {
 	const ViewState& state = *fState;
-	double width = std::max(state.penSize * _Scale(), 0.0);
-	if (width < 1.0)
-		width = 1.0;
-	cairo_set_line_width(cairo, width);
+	double width = _PenWidth();
+	cairo_set_line_width(cairo, width * fDeviceScale);
 	switch (state.lineJoin) {
 		case B_ROUND_JOIN:
 			cairo_set_line_join(cairo, CAIRO_LINE_JOIN_ROUND);
@@ -666,8 +701,9 @@ Painter::FillTargetRect(BRect targetRect, rgb_color color)
 {
 	if (!targetRect.IsValid())
 		return;
-	DeviceBox box{(int32)floorf(targetRect.left), (int32)floorf(targetRect.top),
-		(int32)floorf(targetRect.right) + 1, (int32)floorf(targetRect.bottom) + 1};
+	int32 d = fDeviceScale;
+	DeviceBox box{(int32)floorf(targetRect.left) * d, (int32)floorf(targetRect.top) * d,
+		((int32)floorf(targetRect.right) + 1) * d, ((int32)floorf(targetRect.bottom) + 1) * d};
 	if (!_Visible(box))
 		return;
 	_ApplyClip();
@@ -686,8 +722,16 @@ Painter::FillViewColor(BRect rect)
 	if (fState->viewColor == B_TRANSPARENT_COLOR || !rect.IsValid())
 		return;
 	DeviceBox box = _DeviceRect(rect);
-	FillTargetRect(BRect(box.left, box.top, box.right - 1, box.bottom - 1),
-		with_alpha(fState->viewColor, 255));
+	if (!_Visible(box))
+		return;
+	_ApplyClip();
+	_AddDirty(box);
+	rgb_color color = fState->viewColor;
+	cairo_set_operator(fCairo, CAIRO_OPERATOR_SOURCE);
+	cairo_set_source_rgba(fCairo, color.red / 255.0, color.green / 255.0, color.blue / 255.0, 1);
+	cairo_rectangle(fCairo, box.left, box.top, box.right - box.left, box.bottom - box.top);
+	cairo_fill(fCairo);
+	cairo_set_operator(fCairo, CAIRO_OPERATOR_OVER);
 }
 
 void
@@ -769,7 +813,7 @@ Painter::StrokeLine(BPoint from, BPoint to, const pattern& p)
 	fState->penLocation = to;
 	if (fCairo == nullptr)
 		return;
-	double width = fState->penSize * _Scale();
+	double width = _PenWidth();
 	if (width <= 1.0 && (from.x == to.x || from.y == to.y)) {
 		// Straight one-pixel lines are the pixels from one end to the other.
 		BRect rect(std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x),
@@ -778,22 +822,22 @@ Painter::StrokeLine(BPoint from, BPoint to, const pattern& p)
 		if (_Scale() > 1.0) {
 			// A scaled line stays one pixel thin.
 			if (from.x == to.x)
-				box.right = box.left + 1;
+				box.right = box.left + fDeviceScale;
 			else
-				box.bottom = box.top + 1;
+				box.bottom = box.top + fDeviceScale;
 		}
 		_FillBox(box, p);
 		return;
 	}
-	double x1 = floor(_X(from.x)) + 0.5;
-	double y1 = floor(_Y(from.y)) + 0.5;
-	double x2 = floor(_X(to.x)) + 0.5;
-	double y2 = floor(_Y(to.y)) + 0.5;
+	double x1 = floor(_X(from.x)) + _Half();
+	double y1 = floor(_Y(from.y)) + _Half();
+	double x2 = floor(_X(to.x)) + _Half();
+	double y2 = floor(_Y(to.y)) + _Half();
 	double length = hypot(x2 - x1, y2 - y1);
 	if (width > 1.0 && fState->lineCap == B_BUTT_CAP && length > 0) {
 		// Butt ends still cover the end pixels: reach half a pixel past each centre.
-		double dx = (x2 - x1) / length * 0.5;
-		double dy = (y2 - y1) / length * 0.5;
+		double dx = (x2 - x1) / length * _Half();
+		double dy = (y2 - y1) / length * _Half();
 		x1 -= dx;
 		y1 -= dy;
 		x2 += dx;
@@ -811,21 +855,21 @@ Painter::StrokeRect(BRect rect, const pattern& p)
 	if (!rect.IsValid() || fCairo == nullptr)
 		return;
 	DeviceBox box = _DeviceRect(rect);
-	double width = fState->penSize * _Scale();
-	if (width <= 1.0) {
-		if (box.right - box.left <= 2 || box.bottom - box.top <= 2) {
+	if (_PenWidth() <= 1.0) {
+		int32 d = fDeviceScale;
+		if (box.right - box.left <= 2 * d || box.bottom - box.top <= 2 * d) {
 			_FillBox(box, p);
 			return;
 		}
-		_FillBox(DeviceBox{box.left, box.top, box.right, box.top + 1}, p);
-		_FillBox(DeviceBox{box.left, box.bottom - 1, box.right, box.bottom}, p);
-		_FillBox(DeviceBox{box.left, box.top + 1, box.left + 1, box.bottom - 1}, p);
-		_FillBox(DeviceBox{box.right - 1, box.top + 1, box.right, box.bottom - 1}, p);
+		_FillBox(DeviceBox{box.left, box.top, box.right, box.top + d}, p);
+		_FillBox(DeviceBox{box.left, box.bottom - d, box.right, box.bottom}, p);
+		_FillBox(DeviceBox{box.left, box.top + d, box.left + d, box.bottom - d}, p);
+		_FillBox(DeviceBox{box.right - d, box.top + d, box.right, box.bottom - d}, p);
 		return;
 	}
 	cairo_new_path(fCairo);
-	cairo_rectangle(fCairo, box.left + 0.5, box.top + 0.5, box.right - box.left - 1,
-		box.bottom - box.top - 1);
+	cairo_rectangle(fCairo, box.left + _Half(), box.top + _Half(),
+		box.right - box.left - 2 * _Half(), box.bottom - box.top - 2 * _Half());
 	_StrokeCurrentPath(p);
 }
 
@@ -878,9 +922,9 @@ Painter::StrokeRoundRect(BRect rect, float xRadius, float yRadius, const pattern
 	if (!rect.IsValid() || fCairo == nullptr)
 		return;
 	DeviceBox box = _DeviceRect(rect);
-	double inset = std::max(fState->penSize * _Scale(), 1.0) / 2;
+	double inset = _PenWidth() * _Half();
 	_RoundRectPath(box.left + inset, box.top + inset, box.right - inset, box.bottom - inset,
-		xRadius * _Scale(), yRadius * _Scale());
+		xRadius * _Scale() * fDeviceScale, yRadius * _Scale() * fDeviceScale);
 	_StrokeCurrentPath(p);
 }
 
@@ -890,8 +934,8 @@ Painter::FillRoundRect(BRect rect, float xRadius, float yRadius, const pattern& 
 	if (!rect.IsValid() || fCairo == nullptr)
 		return;
 	DeviceBox box = _DeviceRect(rect);
-	_RoundRectPath(box.left, box.top, box.right, box.bottom, xRadius * _Scale(),
-		yRadius * _Scale());
+	_RoundRectPath(box.left, box.top, box.right, box.bottom, xRadius * _Scale() * fDeviceScale,
+		yRadius * _Scale() * fDeviceScale);
 	_FillCurrentPath(p);
 }
 
@@ -943,7 +987,7 @@ Painter::StrokeEllipse(BRect rect, const pattern& p)
 	if (!rect.IsValid() || fCairo == nullptr)
 		return;
 	DeviceBox box = _DeviceRect(rect);
-	double inset = std::max(fState->penSize * _Scale(), 1.0) / 2;
+	double inset = _PenWidth() * _Half();
 	_EllipsePath((box.left + box.right) / 2.0, (box.top + box.bottom) / 2.0,
 		(box.right - box.left) / 2.0 - inset, (box.bottom - box.top) / 2.0 - inset);
 	_StrokeCurrentPath(p);
@@ -980,7 +1024,7 @@ Painter::StrokeArc(BRect rect, float startAngle, float arcAngle, const pattern& 
 	if (!rect.IsValid() || fCairo == nullptr)
 		return;
 	DeviceBox box = _DeviceRect(rect);
-	double inset = std::max(fState->penSize * _Scale(), 1.0) / 2;
+	double inset = _PenWidth() * _Half();
 	_ArcPath((box.left + box.right) / 2.0, (box.top + box.bottom) / 2.0,
 		(box.right - box.left) / 2.0 - inset, (box.bottom - box.top) / 2.0 - inset, startAngle,
 		arcAngle, false);
@@ -1041,8 +1085,8 @@ Painter::StrokePolygon(const BPoint* points, int32 count, bool closed, const pat
 	}
 	cairo_new_path(fCairo);
 	for (int32 i = 0; i < count; i++) {
-		double x = floor(_X(points[i].x)) + 0.5;
-		double y = floor(_Y(points[i].y)) + 0.5;
+		double x = floor(_X(points[i].x)) + _Half();
+		double y = floor(_Y(points[i].y)) + _Half();
 		if (i == 0)
 			cairo_move_to(fCairo, x, y);
 		else
@@ -1062,8 +1106,8 @@ Painter::FillPolygon(const BPoint* points, int32 count, const pattern& p)
 	// belong to the polygon as they do to a stroked one.
 	cairo_new_path(fCairo);
 	for (int32 i = 0; i < count; i++) {
-		double x = floor(_X(points[i].x)) + 0.5;
-		double y = floor(_Y(points[i].y)) + 0.5;
+		double x = floor(_X(points[i].x)) + _Half();
+		double y = floor(_Y(points[i].y)) + _Half();
 		if (i == 0)
 			cairo_move_to(fCairo, x, y);
 		else
@@ -1093,9 +1137,9 @@ void
 Painter::_BezierPath(const BPoint* points) const
 {
 	cairo_new_path(fCairo);
-	cairo_move_to(fCairo, _X(points[0].x) + 0.5, _Y(points[0].y) + 0.5);
-	cairo_curve_to(fCairo, _X(points[1].x) + 0.5, _Y(points[1].y) + 0.5, _X(points[2].x) + 0.5,
-		_Y(points[2].y) + 0.5, _X(points[3].x) + 0.5, _Y(points[3].y) + 0.5);
+	cairo_move_to(fCairo, _X(points[0].x) + _Half(), _Y(points[0].y) + _Half());
+	cairo_curve_to(fCairo, _X(points[1].x) + _Half(), _Y(points[1].y) + _Half(), _X(points[2].x) + _Half(),
+		_Y(points[2].y) + _Half(), _X(points[3].x) + _Half(), _Y(points[3].y) + _Half());
 }
 
 void
@@ -1137,16 +1181,16 @@ Painter::_ShapePath(const PathOp* ops, int32 count) const
 		const PathOp& op = ops[i];
 		switch (op.op) {
 			case PathOp::kMove:
-				cairo_move_to(fCairo, _X(op.points[0].x) + 0.5, _Y(op.points[0].y) + 0.5);
+				cairo_move_to(fCairo, _X(op.points[0].x) + _Half(), _Y(op.points[0].y) + _Half());
 				break;
 			case PathOp::kLine:
-				cairo_line_to(fCairo, _X(op.points[0].x) + 0.5, _Y(op.points[0].y) + 0.5);
+				cairo_line_to(fCairo, _X(op.points[0].x) + _Half(), _Y(op.points[0].y) + _Half());
 				any = true;
 				break;
 			case PathOp::kBezier:
-				cairo_curve_to(fCairo, _X(op.points[0].x) + 0.5, _Y(op.points[0].y) + 0.5,
-					_X(op.points[1].x) + 0.5, _Y(op.points[1].y) + 0.5,
-					_X(op.points[2].x) + 0.5, _Y(op.points[2].y) + 0.5);
+				cairo_curve_to(fCairo, _X(op.points[0].x) + _Half(), _Y(op.points[0].y) + _Half(),
+					_X(op.points[1].x) + _Half(), _Y(op.points[1].y) + _Half(),
+					_X(op.points[2].x) + _Half(), _Y(op.points[2].y) + _Half());
 				any = true;
 				break;
 			case PathOp::kClose:
@@ -1202,13 +1246,16 @@ Painter::DrawString(const char* string, int32 length, BPoint where)
 		font.GetFamilyAndStyle(&family, &style);
 		drawEntry = FontEntry::Get(family, style, font.Size() * scale);
 	}
+	// Glyphs are laid out at the Be size and rasterised at the device size: the display
+	// scale goes into Cairo's matrix, so advances stay exactly the Be ones times the scale.
+	int32 d = fDeviceScale;
 	double x = floor(_X(where.x));
 	// The baseline runs under the pixel row `where.y`.
-	double baseline = floor(_Y(where.y)) + 1;
+	double baseline = floor(_Y(where.y)) + d;
 	font_height height;
 	drawEntry->GetHeight(&height);
-	DeviceBox box{(int32)x - 2, (int32)floor(baseline - height.ascent) - 2,
-		(int32)ceil(x + width * scale) + 3, (int32)ceil(baseline + height.descent) + 2};
+	DeviceBox box{(int32)x - 2 * d, (int32)floor(baseline - height.ascent * d) - 2 * d,
+		(int32)ceil(x + width * scale * d) + 3 * d, (int32)ceil(baseline + height.descent * d) + 2 * d};
 	if (!_Visible(box) || _Transparent(B_SOLID_HIGH))
 		return width;
 	_ApplyClip();
@@ -1217,7 +1264,7 @@ Painter::DrawString(const char* string, int32 length, BPoint where)
 	// Underline and strike-out are one-pixel rules across the string's advance
 	// (thicker for big sizes): a pixel below the baseline row, and through the lower case.
 	uint16 face = font.Face();
-	double rule = std::max(1.0, floor(drawEntry->Size() / 14.0));
+	double rule = std::max(1.0, floor(drawEntry->Size() / 14.0)) * d;
 	struct Text {
 		FontEntry* entry;
 		const char* string;
@@ -1225,14 +1272,23 @@ Painter::DrawString(const char* string, int32 length, BPoint where)
 		double x, baseline, width, rule;
 		bool underline, strikeout;
 		double strikeoutY;
-	} text = {drawEntry, string, length, x, baseline, ceil(width * scale), rule,
+		int32 scale;
+	} text = {drawEntry, string, length, x, baseline, ceil(width * scale * d), rule,
 		(face & B_UNDERSCORE_FACE) != 0, (face & B_STRIKEOUT_FACE) != 0,
-		floor(baseline - height.ascent * 0.3)};
+		floor(baseline - height.ascent * 0.3 * d), d};
 	auto paint = [](Painter*, cairo_t* cairo, void* data) {
 		Text* t = (Text*)data;
-		t->entry->Draw(cairo, t->string, t->length, t->x, t->baseline);
+		if (t->scale == 1) {
+			t->entry->Draw(cairo, t->string, t->length, t->x, t->baseline);
+		} else {
+			cairo_save(cairo);
+			cairo_translate(cairo, t->x, t->baseline);
+			cairo_scale(cairo, t->scale, t->scale);
+			t->entry->Draw(cairo, t->string, t->length, 0, 0);
+			cairo_restore(cairo);
+		}
 		if (t->underline)
-			cairo_rectangle(cairo, t->x, t->baseline + 1, t->width, t->rule);
+			cairo_rectangle(cairo, t->x, t->baseline + t->scale, t->width, t->rule);
 		if (t->strikeout)
 			cairo_rectangle(cairo, t->x, t->strikeoutY, t->width, t->rule);
 		if (t->underline || t->strikeout)

@@ -1,6 +1,8 @@
 // The drawing engine behind BView: renders one view's drawing calls with Cairo into a
 // window's backbuffer, following the Be pixel model (integer coordinates are pixel
-// centres, a BRect covers its right and bottom edges).
+// centres, a BRect covers its right and bottom edges). The backbuffer may hold several
+// device pixels per Be pixel (the display scale): everything is drawn at device resolution,
+// and one Be pixel is a square of scale x scale device pixels.
 #ifndef _PAINTER_H
 #define _PAINTER_H
 
@@ -77,12 +79,16 @@ public:
 	~Painter();
 
 	// The target: premultiplied ARGB32 pixels in native byte order (Cairo's ARGB32:
-	// B, G, R, A bytes on little-endian), `bytesPerRow` apart. Not owned.
-	status_t AttachTo(uint8* bits, int32 width, int32 height, int32 bytesPerRow);
+	// B, G, R, A bytes on little-endian), `bytesPerRow` apart. Not owned. The sizes are
+	// in device pixels; `scale` device pixels make one Be pixel each way.
+	status_t AttachTo(uint8* bits, int32 width, int32 height, int32 bytesPerRow,
+		int32 scale = 1);
 	// The same over an existing Cairo image or PDF surface (referenced while attached).
-	status_t AttachTo(cairo_surface_t* surface, int32 width, int32 height);
+	status_t AttachTo(cairo_surface_t* surface, int32 width, int32 height, int32 scale = 1);
+	int32 DeviceScale() const { return fDeviceScale; }
 	void Detach();
 	bool IsAttached() const { return fCairo != nullptr; }
+	// The target's size in device pixels.
 	int32 Width() const { return fWidth; }
 	int32 Height() const { return fHeight; }
 	cairo_t* Cairo() const { return fCairo; }
@@ -98,18 +104,18 @@ public:
 	}
 	BPoint Offset() const { return BPoint((float)fOffsetX, (float)fOffsetY); }
 	// Target pixels that may be touched (the update region and the view's visible
-	// part, in target coordinates); NULL allows the whole target.
+	// part, in target coordinates: the target's Be pixels); NULL allows the whole target.
 	void SetClipping(const BRegion* region);
 	const BRegion& Clipping() const { return fClipping; }
 	// The state drawing reads (not owned; the pen moves in it).
 	void SetState(ViewState* state) { fState = state; }
 	ViewState* State() const { return fState; }
 
-	// Bounds of what was drawn since the last call, in target coordinates.
+	// Bounds of what was drawn since the last call, in target coordinates (Be pixels).
 	BRect TakeDirtyBounds();
 	// Makes the pixels visible to someone reading the target memory.
 	void Flush();
-	// Saves the target as a PNG file (image targets only).
+	// Saves the target as a PNG file (image targets only), at device size.
 	status_t WritePNG(const char* path);
 
 	// Fills target pixels with a colour, ignoring state and drawing mode (the view
@@ -192,6 +198,10 @@ private:
 	double _X(float x) const;
 	double _Y(float y) const;
 	double _Scale() const;
+	// The pen's width in Be pixels: at least one.
+	double _PenWidth() const;
+	// Half a Be pixel in device pixels: from a pixel's left top to its centre.
+	double _Half() const { return fDeviceScale * 0.5; }
 	DeviceBox _DeviceRect(BRect rect) const;
 	void _ApplyClip();
 	bool _Visible(DeviceBox& box) const;
@@ -223,6 +233,8 @@ private:
 	double fOffsetX;
 	double fOffsetY;
 	BRegion fClipping;
+	BRegion fDeviceClip; // fClipping in device pixels
+	int32 fDeviceScale;
 	bool fClipAll;
 	bool fClipDirty;
 	ViewState* fState;
@@ -234,6 +246,7 @@ private:
 	pattern fStipplePattern;
 	rgb_color fStippleHigh;
 	rgb_color fStippleLow;
+	int32 fStippleScale;
 };
 
 } // namespace BPrivate

@@ -973,10 +973,11 @@ BWindow::_Flush()
 	std::vector<BPrivate::IntRect> rects;
 	int32 count = fData->touched.CountRects();
 	rects.reserve(count);
+	int32 scale = fData->scale;
 	for (int32 i = 0; i < count; i++) {
 		clipping_rect r = fData->touched.RectAtInt(i);
-		rects.push_back(BPrivate::IntRect{r.left, r.top, r.right - r.left + 1,
-			r.bottom - r.top + 1});
+		rects.push_back(BPrivate::IntRect{r.left * scale, r.top * scale,
+			(r.right - r.left + 1) * scale, (r.bottom - r.top + 1) * scale});
 	}
 	fData->touched.MakeEmpty();
 	server->SubmitFrame(fData->nativeId, cairo_image_surface_get_data(fData->surface),

@@ -178,15 +178,16 @@ WindowPrivate::Surface(BWindow* window)
 {
 	BWindow::Data* data = window->fData;
 	if (data->surface == NULL) {
-		int32 width = (int32)data->frame.Width() + 1;
-		int32 height = (int32)data->frame.Height() + 1;
+		data->scale = data->offscreen != NULL ? 1 : display_scale();
+		int32 width = ((int32)data->frame.Width() + 1) * data->scale;
+		int32 height = ((int32)data->frame.Height() + 1) * data->scale;
 		data->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
 		if (cairo_surface_status(data->surface) != CAIRO_STATUS_SUCCESS) {
 			cairo_surface_destroy(data->surface);
 			data->surface = NULL;
 			return NULL;
 		}
-		data->painter.AttachTo(data->surface, width, height);
+		data->painter.AttachTo(data->surface, width, height, data->scale);
 		data->painterView = NULL;
 	}
 	return data->surface;
@@ -508,6 +509,21 @@ void
 set_headless_screen_size(int32 width, int32 height)
 {
 	HeadlessBackend::SetScreenSize(width, height);
+}
+
+void
+set_headless_scale(int32 scale)
+{
+	HeadlessBackend::SetScale(scale);
+}
+
+int32
+display_scale()
+{
+	if (!DisplayServer::CanStart())
+		return 1;
+	DisplayServer* server = DisplayServer::Get();
+	return server ? server->Scale() : 1;
 }
 
 int32

@@ -63,7 +63,8 @@ struct Shortcut {
 class WindowPrivate {
 public:
 	static int32 NativeId(const BWindow* window);
-	// Drawing surface of a window (window coordinates), created on demand.
+	// Drawing surface of a window, created on demand: the window's Be pixels times the
+	// display scale (1 for a bitmap's offscreen window, whose pixels are Be pixels).
 	static cairo_surface_t* Surface(BWindow* window);
 	static void Invalidate(BWindow* window, BRect windowRect);
 	static void Touched(BWindow* window, BRect windowRect);
@@ -111,6 +112,9 @@ const uint32 kMsgIdleProbe = '_IDP';
 
 // Test and tool calls. All but save_window_png need the headless backend for input. A window
 // that has gone (or goes meanwhile) makes them fail; it is never touched.
+// Pixels read back from a window (frames, PNGs) are device pixels: display_scale() times
+// the window's size in Be pixels each way.
+int32 display_scale();
 status_t save_window_png(BWindow* window, const char* path);
 // Print Screen: the window as "<title>-<pid>-<n>.png" in the user's pictures folder (XDG),
 // made afresh and exclusively (never through a link, private until complete).
@@ -120,7 +124,8 @@ std::string pictures_folder();
 std::string parse_pictures_folder(const std::string& userDirs, const std::string& home);
 // Waits until the window has handled everything sent to it and its frame is presented.
 bool wait_for_idle(BWindow* window, bigtime_t timeout = 5000000);
-// The presented frame as B, G, R, A bytes, width x height, rows of width * 4 bytes.
+// The presented frame as B, G, R, A bytes, width x height device pixels, rows of width * 4
+// bytes.
 status_t copy_window_frame(BWindow* window, std::vector<uint8>& pixels, int32* width,
 	int32* height);
 uint64 presented_frames(BWindow* window);
@@ -151,6 +156,8 @@ int32 headless_cursor_shape();
 // on screen.
 int32 headless_stack_position(BWindow* window);
 void set_headless_screen_size(int32 width, int32 height);
+// The display scale the headless backend starts with (before the first window; 0: KELM_SCALE).
+void set_headless_scale(int32 scale);
 
 } // namespace BPrivate
 
@@ -170,7 +177,8 @@ struct BWindow::Data {
 	std::atomic<bool> active{false}; // read by IsActive() from any thread
 	bool quitting = false;
 
-	cairo_surface_t* surface = nullptr;
+	cairo_surface_t* surface = nullptr; // device pixels: the frame times `scale`
+	int32 scale = 1;
 	BPrivate::Painter painter;
 	BView* painterView = nullptr; // whose offset and clipping the painter holds
 	uint32 painterGeneration = 0;

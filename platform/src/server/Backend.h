@@ -34,7 +34,7 @@ struct ServerEvent {
 	int32 type = 0;
 	int32 window = -1;
 	bigtime_t when = 0;
-	float x = 0, y = 0; // window content coordinates
+	float x = 0, y = 0; // window content coordinates (Be coordinates, like every position here)
 	float screenX = 0, screenY = 0; // filled in by the server for pointer events
 	uint32 buttons = 0;
 	uint32 modifiers = 0;
@@ -75,6 +75,9 @@ public:
 	virtual bool IsHeadless() const = 0;
 	virtual status_t Init() = 0;
 	virtual void Shutdown() = 0;
+	// Device pixels per Be coordinate, decided by Init(). Windows, positions, sizes and the
+	// screen stay in Be coordinates across this interface; only frames are in device pixels.
+	virtual int32 Scale() const = 0;
 
 	// Blocks up to `timeout` microseconds for input or Wake(); appends what arrived.
 	virtual void WaitEvents(bigtime_t timeout, std::vector<ServerEvent>& events) = 0;
@@ -94,7 +97,8 @@ public:
 	virtual void SetWindowParent(int32 id, int32 parent) = 0;
 	virtual void SetSizeLimits(int32 id, int32 minW, int32 minH, int32 maxW, int32 maxH) = 0;
 
-	// Copies the given rectangles of a B, G, R, A frame into the window and shows them.
+	// Copies the given rectangles of a B, G, R, A frame into the window and shows them. The
+	// frame and the rectangles are in device pixels (Be size times Scale()).
 	virtual void Present(int32 id, const uint8* pixels, int32 stride, int32 width,
 		int32 height, const std::vector<IntRect>& rects)
 		= 0;

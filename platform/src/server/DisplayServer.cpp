@@ -1,5 +1,6 @@
 #include "server/DisplayServer.h"
 
+#include "server/DisplayScale.h"
 #include "server/HeadlessBackend.h"
 #include "support/StartupTrace.h"
 
@@ -121,6 +122,11 @@ DisplayServer::Get()
 		delete server;
 		sStartFailed = true;
 		return nullptr;
+	}
+	server->fScale = backend->Scale();
+	if (const char* scale = getenv("KELM_SCALE")) {
+		if (*scale && parse_scale(scale) == 0)
+			fprintf(stderr, "display: KELM_SCALE \"%s\" ignored (use 1, 2 or 3)\n", scale);
 	}
 	sServer = server;
 	trace_startup("display ready");

@@ -37,6 +37,9 @@ public:
 	static bool WouldBeHeadless();
 
 	bool IsHeadless() const { return fHeadless; }
+	// Device pixels per Be coordinate (1, 2 or 3), fixed for the life of the server. Windows,
+	// positions and sizes are in Be coordinates; frames are Scale() times as wide and high.
+	int32 Scale() const { return fScale; }
 	const char* BackendName() const;
 
 	int32 CreateWindow(const WindowParams& params, ServerWindowSink* sink);
@@ -49,10 +52,12 @@ public:
 	void ActivateWindow(int32 id);
 	void SetSizeLimits(int32 id, int32 minW, int32 minH, int32 maxW, int32 maxH);
 
-	// Copies the rectangles of a window's B, G, R, A frame and queues their presentation.
+	// Copies the rectangles of a window's B, G, R, A frame and queues their presentation;
+	// frame and rectangles in device pixels.
 	void SubmitFrame(int32 id, const uint8* pixels, int32 stride, int32 width, int32 height,
 		const std::vector<IntRect>& rects);
-	// The window's frame as last handed over (what is, or is about to be, on screen).
+	// The window's frame as last handed over (what is, or is about to be, on screen), in
+	// device pixels.
 	bool CopyFrame(int32 id, std::vector<uint8>& pixels, int32& width, int32& height,
 		int32& stride);
 	uint64 PresentedFrames(int32 id);
@@ -115,6 +120,7 @@ private:
 
 	Backend* fBackend;
 	bool fHeadless;
+	int32 fScale = 1;
 	std::thread fThread;
 	std::thread::id fThreadId;
 	std::atomic<bool> fQuitting{false};

@@ -1,5 +1,7 @@
 #include "server/HeadlessBackend.h"
 
+#include "server/DisplayScale.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -13,6 +15,7 @@ namespace {
 
 std::atomic<int32> sScreenWidth{0};
 std::atomic<int32> sScreenHeight{0};
+std::atomic<int32> sScale{0};
 
 bigtime_t
 now_us()
@@ -39,9 +42,19 @@ HeadlessBackend::SetScreenSize(int32 width, int32 height)
 	sScreenHeight = height;
 }
 
+void
+HeadlessBackend::SetScale(int32 scale)
+{
+	sScale = scale;
+}
+
 status_t
 HeadlessBackend::Init()
 {
+	// Only an explicit choice: the desktop's own scale would change what every test reads.
+	fScale = sScale > 0 && sScale <= kMaxDisplayScale ? sScale.load() : scale_override();
+	if (fScale <= 0)
+		fScale = 1;
 	return B_OK;
 }
 

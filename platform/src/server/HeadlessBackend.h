@@ -21,6 +21,7 @@ public:
 	bool IsHeadless() const override { return true; }
 	status_t Init() override;
 	void Shutdown() override;
+	int32 Scale() const override { return fScale; }
 
 	void WaitEvents(bigtime_t timeout, std::vector<ServerEvent>& events) override;
 	void Wake() override;
@@ -53,6 +54,9 @@ public:
 	// Back to front, visible windows only.
 	std::vector<int32> Stacking() const;
 	static void SetScreenSize(int32 width, int32 height);
+	// The scale the next start takes; 0 leaves it to KELM_SCALE (else 1). Tests that draw at
+	// another scale set it before their first window.
+	static void SetScale(int32 scale);
 
 private:
 	struct Window {
@@ -76,6 +80,7 @@ private:
 	std::string fClipboard;
 	std::string fPrimary;
 	int32 fCursor = kCursorDefault;
+	int32 fScale = 1;
 };
 
 } // namespace BPrivate

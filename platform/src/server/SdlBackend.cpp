@@ -1,5 +1,6 @@
 #include "server/SdlBackend.h"
 
+#include "server/DisplayScale.h"
 #include "server/KeyCodes.h"
 #include "server/SdlKeyboard.h"
 
@@ -112,7 +113,32 @@ SdlBackend::Init()
 	fWakeEvent = SDL_RegisterEvents(1);
 	SDL_StartTextInput();
 	fInitialized = true;
+	const char* driver = SDL_GetCurrentVideoDriver();
+	fWayland = driver != nullptr && strcmp(driver, "wayland") == 0;
+	fScale = requested_display_scale();
+	if (fScale <= 0)
+		fScale = fWayland ? _ProbeWaylandScale() : 1;
+	fCoordinateScale = fWayland ? 1 : fScale;
 	return B_OK;
+}
+
+// A Wayland compositor tells the output scale to high-density windows: a hidden one shows
+// how many pixels its drawable has per logical point.
+int32
+SdlBackend::_ProbeWaylandScale()
+{
+	SDL_Window* probe = SDL_CreateWindow("", 0, 0, 100, 100,
+		SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_BORDERLESS);
+	if (probe == nullptr)
+		return 1;
+	int w = 0, h = 0, pw = 0, ph = 0;
+	SDL_GetWindowSize(probe, &w, &h);
+	SDL_GetWindowSizeInPixels(probe, &pw, &ph);
+	SDL_DestroyWindow(probe);
+	if (w <= 0 || pw <= w)
+		return 1;
+	int32 scale = (int32)floor((double)pw / w + 0.5);
+	return scale < 1 ? 1 : scale > kMaxDisplayScale ? kMaxDisplayScale : scale;
 }
 
 void
@@ -212,8 +238,8 @@ SdlBackend::_Translate(const SDL_Event& event, std::vector<ServerEvent>& events)
 				return;
 			_UpdateCapture();
 			e.type = kEventMouseMoved;
-			fMouseX = e.x = event.motion.x;
-			fMouseY = e.y = event.motion.y;
+			fMouseX = e.x = _FromSdl(event.motion.x);
+			fMouseY = e.y = _FromSdl(event.motion.y);
 			fMouseWindow = e.window;
 			e.buttons = fButtons;
 			e.modifiers = SdlKeyboard::Modifiers(SDL_GetModState());
@@ -236,8 +262,8 @@ SdlBackend::_Translate(const SDL_Event& event, std::vector<ServerEvent>& events)
 			else if (event.type == SDL_MOUSEBUTTONDOWN && fPressedWindow == 0)
 				fPressedWindow = event.button.windowID;
 			_UpdateCapture();
-			fMouseX = e.x = event.button.x;
-			fMouseY = e.y = event.button.y;
+			fMouseX = e.x = _FromSdl(event.button.x);
+			fMouseY = e.y = _FromSdl(event.button.y);
 			fMouseWindow = e.window;
 			e.buttons = fButtons;
 			e.clicks = event.button.clicks;
@@ -285,8 +311,8 @@ SdlBackend::_Translate(const SDL_Event& event, std::vector<ServerEvent>& events)
 			SDL_GetGlobalMouseState(&gx, &gy);
 			SDL_GetWindowPosition(window, &wx, &wy);
 			e.type = kEventFileDropped;
-			e.x = gx - wx;
-			e.y = gy - wy;
+			e.x = _FromSdl(gx - wx);
+			e.y = _FromSdl(gy - wy);
 			e.modifiers = SdlKeyboard::Modifiers(SDL_GetModState());
 			events.push_back(e);
 			return;
@@ -321,13 +347,13 @@ SdlBackend::_Translate(const SDL_Event& event, std::vector<ServerEvent>& events)
 			break;
 		case SDL_WINDOWEVENT_MOVED:
 			e.type = kEventMoved;
-			e.x = event.window.data1;
-			e.y = event.window.data2;
+			e.x = _FromSdl(event.window.data1);
+			e.y = _FromSdl(event.window.data2);
 			break;
 		case SDL_WINDOWEVENT_SIZE_CHANGED:
 			e.type = kEventResized;
-			e.width = event.window.data1;
-			e.height = event.window.data2;
+			e.width = (int32)_FromSdl(event.window.data1);
+			e.height = (int32)_FromSdl(event.window.data2);
 			break;
 		case SDL_WINDOWEVENT_EXPOSED:
 		case SDL_WINDOWEVENT_RESTORED:
@@ -359,8 +385,11 @@ SdlBackend::CreateWindow(int32 id, const WindowParams& params)
 		flags |= SDL_WINDOW_UTILITY;
 	if (params.role == kRoleMenu)
 		flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_BORDERLESS;
-	SDL_Window* window = SDL_CreateWindow(params.title.c_str(), params.x, params.y,
-		params.width > 0 ? params.width : 1, params.height > 0 ? params.height : 1, flags);
+	if (fWayland && fScale > 1)
+		flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+	SDL_Window* window = SDL_CreateWindow(params.title.c_str(), _ToSdl(params.x),
+		_ToSdl(params.y), _ToSdl(params.width > 0 ? params.width : 1),
+		_ToSdl(params.height > 0 ? params.height : 1), flags);
 	if (window == nullptr) {
 		fprintf(stderr, "display: cannot create a window: %s\n", SDL_GetError());
 		return B_ERROR;
@@ -432,14 +461,14 @@ void
 SdlBackend::MoveWindow(int32 id, int32 x, int32 y)
 {
 	if (SDL_Window* window = _Window(id))
-		SDL_SetWindowPosition(window, x, y);
+		SDL_SetWindowPosition(window, _ToSdl(x), _ToSdl(y));
 }
 
 void
 SdlBackend::ResizeWindow(int32 id, int32 width, int32 height)
 {
 	if (SDL_Window* window = _Window(id))
-		SDL_SetWindowSize(window, width > 0 ? width : 1, height > 0 ? height : 1);
+		SDL_SetWindowSize(window, _ToSdl(width > 0 ? width : 1), _ToSdl(height > 0 ? height : 1));
 }
 
 void
@@ -487,9 +516,9 @@ SdlBackend::SetSizeLimits(int32 id, int32 minW, int32 minH, int32 maxW, int32 ma
 	SDL_Window* window = _Window(id);
 	if (window == nullptr)
 		return;
-	SDL_SetWindowMinimumSize(window, minW > 0 ? minW : 1, minH > 0 ? minH : 1);
+	SDL_SetWindowMinimumSize(window, _ToSdl(minW > 0 ? minW : 1), _ToSdl(minH > 0 ? minH : 1));
 	if (maxW > 0 && maxH > 0)
-		SDL_SetWindowMaximumSize(window, maxW, maxH);
+		SDL_SetWindowMaximumSize(window, _ToSdl(maxW), _ToSdl(maxH));
 }
 
 void
@@ -618,8 +647,8 @@ SdlBackend::GetScreenSize(int32& width, int32& height)
 {
 	SDL_Rect bounds;
 	if (SDL_GetDisplayBounds(0, &bounds) == 0) {
-		width = bounds.w;
-		height = bounds.h;
+		width = bounds.w / fCoordinateScale;
+		height = bounds.h / fCoordinateScale;
 	} else {
 		width = 1280;
 		height = 1024;

@@ -8,6 +8,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <cmath>
 #include <map>
 #include <mutex>
 #include <set>
@@ -23,6 +24,7 @@ public:
 	bool IsHeadless() const override { return false; }
 	status_t Init() override;
 	void Shutdown() override;
+	int32 Scale() const override { return fScale; }
 
 	void WaitEvents(bigtime_t timeout, std::vector<ServerEvent>& events) override;
 	void Wake() override;
@@ -54,8 +56,16 @@ private:
 	SDL_Window* _Window(int32 id) const;
 	void _SettleWakeUps();
 	void _UpdateCapture();
+	int32 _ProbeWaylandScale();
+	// SDL's window coordinates from Be coordinates and back. On X11 SDL counts device pixels;
+	// on Wayland (high-density windows) it counts logical ones already.
+	int32 _ToSdl(int32 be) const { return be * fCoordinateScale; }
+	float _FromSdl(float sdl) const { return floorf(sdl / fCoordinateScale); }
 
 	bool fInitialized = false;
+	int32 fScale = 1;
+	int32 fCoordinateScale = 1;
+	bool fWayland = false;
 	uint32 fWakeEvent = 0;
 	std::mutex fWakeLock;
 	void* fDisplay = nullptr; // the X connection, when SDL runs on X11

@@ -1,4 +1,5 @@
-// An in-memory target for painter tests: white premultiplied ARGB pixels.
+// An in-memory target for painter tests: white premultiplied ARGB pixels. `width`, `height`
+// and the pixels read back are device pixels: `scale` times the Be size asked for.
 #ifndef PAINT_CANVAS_H
 #define PAINT_CANVAS_H
 
@@ -12,19 +13,22 @@
 #include <vector>
 
 struct PaintCanvas {
+	int32 scale;
 	int32 width;
 	int32 height;
 	std::vector<uint32> pixels;
 	BPrivate::ViewState state;
 	BPrivate::Painter painter;
 
-	PaintCanvas(int32 w, int32 h, rgb_color background = make_color(255, 255, 255))
+	PaintCanvas(int32 w, int32 h, rgb_color background = make_color(255, 255, 255),
+		int32 deviceScale = 1)
 		:
-		width(w),
-		height(h),
-		pixels(w * h, 0)
+		scale(deviceScale),
+		width(w * deviceScale),
+		height(h * deviceScale),
+		pixels(width * height, 0)
 	{
-		painter.AttachTo((uint8*)pixels.data(), w, h, w * 4);
+		painter.AttachTo((uint8*)pixels.data(), width, height, width * 4, scale);
 		painter.SetState(&state);
 		painter.FillTargetRect(BRect(0, 0, w - 1, h - 1), background);
 		painter.TakeDirtyBounds();
