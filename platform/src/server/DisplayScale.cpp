@@ -131,6 +131,28 @@ x_resources()
 } // namespace
 
 int32
+scale_cursor(const uint8* data, int32 scale, std::vector<uint8>& bits, std::vector<uint8>& mask)
+{
+	if (scale < 1)
+		scale = 1;
+	int32 size = 16 * scale, rowBytes = size / 8;
+	bits.assign((size_t)rowBytes * size, 0);
+	mask.assign(bits.size(), 0);
+	for (int32 y = 0; y < size; y++) {
+		for (int32 x = 0; x < size; x++) {
+			int32 from = (y / scale) * 2 + (x / scale) / 8;
+			uint8 bit = 0x80 >> ((x / scale) % 8);
+			uint8 to = 0x80 >> (x % 8);
+			if (data[4 + from] & bit)
+				bits[(size_t)y * rowBytes + x / 8] |= to;
+			if (data[36 + from] & bit)
+				mask[(size_t)y * rowBytes + x / 8] |= to;
+		}
+	}
+	return size;
+}
+
+int32
 scale_override()
 {
 	return parse_scale(getenv("KELM_SCALE"));

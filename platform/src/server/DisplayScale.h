@@ -7,6 +7,7 @@
 #include <SupportDefs.h>
 
 #include <string>
+#include <vector>
 
 namespace BPrivate {
 
@@ -26,6 +27,11 @@ int32 scale_for_dpi(double dpi);
 int32 requested_display_scale();
 // The override alone (KELM_SCALE), 0 when unset.
 int32 scale_override();
+
+// A 16x16 one-bit Be cursor (68 bytes: size, depth, hot spot, colour bits, mask bits) at a
+// scale: each bit a square of scale x scale bits, rows of size / 8 bytes. Returns the size.
+int32 scale_cursor(const uint8* data, int32 scale, std::vector<uint8>& bits,
+	std::vector<uint8>& mask);
 
 } // namespace BPrivate
 

@@ -12,6 +12,7 @@
 #include <SDL2/SDL_syswm.h>
 #include <dlfcn.h>
 #include <time.h>
+#include <vector>
 
 namespace BPrivate {
 
@@ -615,7 +616,11 @@ SdlBackend::SetCursor(int32 shape, const uint8* data)
 		// Be cursor data: size, depth, hot spot y and x, then 32 bytes of colour bits and
 		// 32 bytes of mask bits, both with 1 meaning black and opaque, as SDL counts.
 		int hotY = data[2], hotX = data[3];
-		SDL_Cursor* cursor = SDL_CreateCursor(data + 4, data + 36, 16, 16, hotX, hotY);
+		int32 scale = fCoordinateScale;
+		std::vector<uint8> bits, mask;
+		int32 size = scale_cursor(data, scale, bits, mask);
+		SDL_Cursor* cursor = SDL_CreateCursor(bits.data(), mask.data(), size, size,
+			hotX * scale + scale / 2, hotY * scale + scale / 2);
 		if (cursor == nullptr)
 			return;
 		SDL_SetCursor(cursor);

@@ -92,3 +92,34 @@ TEST(DisplayScale, TheOverrideWinsOverTheDesktop)
 	if (!display.empty())
 		setenv("DISPLAY", display.c_str(), 1);
 }
+
+// A cursor keeps its shape at a scale: every bit becomes a square, colour and mask alike.
+TEST(DisplayScale, CursorBitsBecomeSquares)
+{
+	uint8 cursor[68] = {16, 1, 2, 3};
+	cursor[4 + 2 * 2 + 0] = 0x10;  // colour bit at (3, 2)
+	cursor[36 + 15 * 2 + 1] = 0x01; // mask bit at (15, 15)
+	for (int32 scale : {1, 2, 3}) {
+		SCOPED_TRACE(scale);
+		std::vector<uint8> bits, mask;
+		ASSERT_EQ(scale_cursor(cursor, scale, bits, mask), 16 * scale);
+		int32 rowBytes = 2 * scale;
+		ASSERT_EQ(bits.size(), (size_t)(rowBytes * 16 * scale));
+		auto set = [&](const std::vector<uint8>& plane, int32 x, int32 y) {
+			return (plane[y * rowBytes + x / 8] & (0x80 >> (x % 8))) != 0;
+		};
+		int32 colour = 0, masked = 0;
+		for (int32 y = 0; y < 16 * scale; y++) {
+			for (int32 x = 0; x < 16 * scale; x++) {
+				bool inColour = x / scale == 3 && y / scale == 2;
+				bool inMask = x / scale == 15 && y / scale == 15;
+				EXPECT_EQ(set(bits, x, y), inColour) << x << ", " << y;
+				EXPECT_EQ(set(mask, x, y), inMask) << x << ", " << y;
+				colour += set(bits, x, y);
+				masked += set(mask, x, y);
+			}
+		}
+		EXPECT_EQ(colour, scale * scale);
+		EXPECT_EQ(masked, scale * scale);
+	}
+}

@@ -93,6 +93,13 @@ TEST(PaintScale, WholePixelShapesAreTheBePictureBlownUp)
 			 p.FillRect(BRect(0, 0, 2, 2));
 			 p.SetOffset(BPoint(0, 0));
 		 }},
+		{"CopyBits", [](Painter& p, ViewState& s) {
+			 s.highColor = kRed;
+			 p.FillRect(BRect(1, 1, 3, 5));
+			 s.highColor = kBlue;
+			 p.FillRect(BRect(4, 2, 6, 3));
+			 p.CopyBits(BRect(1, 1, 6, 5), BRect(8, 4, 13, 8));
+		 }},
 		{"bitmap", [&checker](Painter& p, ViewState&) { p.DrawBitmap(&checker, BPoint(6, 3)); }},
 		{"bitmap stretched", [&checker](Painter& p, ViewState&) {
 			 p.DrawBitmap(&checker, checker.Bounds(), BRect(1, 1, 8, 8));
