@@ -12,6 +12,7 @@
 #include <Window.h>
 
 #include "interface/TextViewData.h"
+#include "support/StartupTrace.h"
 
 #include <algorithm>
 #include <math.h>
@@ -585,11 +586,14 @@ void BTextView::SetText(BFile* file, int32 offset, int32 length, const text_run_
 	RunStyle style = runs != NULL && runs->count > 0
 	                     ? d.StyleFor(runs->runs[0].font, runs->runs[0].color)
 	                     : d.typing;
+	BPrivate::trace_startup("text reading");
 	status_t status = d.engine.SetTextFromFile(fd, offset, length, &style);
 	close(fd);
+	BPrivate::trace_startup("text read");
 	if (status != B_OK)
 		return;
 	text_replaced(this, d, runs);
+	BPrivate::trace_startup("text shown");
 }
 
 void BTextView::Insert(const char* text, const text_run_array* runs)
