@@ -7,11 +7,85 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <mutex>
 #include <unistd.h>
 
 namespace BPrivate {
+
+// The CUPS client library and the ~20 libraries under it (TLS, Kerberos, mDNS) cost every
+// start-up about 7 ms of symbol binding and 3 MB, for a program that may never print: it is
+// loaded the first time the print kit talks to a server. The pointers below carry the
+// functions' own names, so that the calls in this file reach them instead of the library's.
+namespace {
+
+#define CUPS_FUNCTIONS(F)                                                                      \
+	F(cupsSetServer)                                                                           \
+	F(cupsGetOption)                                                                           \
+	F(cupsGetDests2)                                                                           \
+	F(cupsFreeDests)                                                                           \
+	F(cupsGetDest)                                                                             \
+	F(cupsCopyDestInfo)                                                                        \
+	F(cupsGetDestMediaCount)                                                                   \
+	F(cupsGetDestMediaByIndex)                                                                 \
+	F(cupsLocalizeDestMedia)                                                                   \
+	F(cupsGetDestMediaDefault)                                                                 \
+	F(cupsFreeDestInfo)                                                                        \
+	F(cupsLastErrorString)                                                                     \
+	F(cupsLastError)                                                                           \
+	F(cupsAddOption)                                                                           \
+	F(cupsCreateJob)                                                                           \
+	F(cupsFreeOptions)                                                                         \
+	F(cupsStartDocument)                                                                       \
+	F(cupsWriteRequestData)                                                                    \
+	F(cupsFinishDocument)                                                                      \
+	F(httpAssembleURIf)                                                                        \
+	F(ippNewRequest)                                                                           \
+	F(ippAddString)                                                                            \
+	F(cupsUser)                                                                                \
+	F(ippAddStrings)                                                                           \
+	F(cupsDoRequest)                                                                           \
+	F(ippFindAttribute)                                                                        \
+	F(ippGetInteger)                                                                           \
+	F(ippDelete)                                                                               \
+	F(cupsCancelJob2)
+
+#define CUPS_POINTER(name) decltype(&::name) name = nullptr;
+CUPS_FUNCTIONS(CUPS_POINTER)
+#undef CUPS_POINTER
+
+std::once_flag sCupsOnce;
+bool sCupsLoaded = false;
+
+// True once every function is there; a missing library or function is asked for only once.
+bool load_cups()
+{
+	std::call_once(sCupsOnce, [] {
+		void* library = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+		if (library == nullptr) {
+			fprintf(stderr, "print: %s\n", dlerror());
+			return;
+		}
+		bool complete = true;
+#define CUPS_RESOLVE(name)                                                                     \
+	name = (decltype(name))dlsym(library, #name);                                              \
+	complete = complete && name != nullptr;
+		CUPS_FUNCTIONS(CUPS_RESOLVE)
+#undef CUPS_RESOLVE
+		if (!complete)
+			fprintf(stderr, "print: libcups.so.2 lacks a function the print kit needs\n");
+		// Kept loaded for good: its own threads and atexit handlers may still run.
+		sCupsLoaded = complete;
+	});
+	return sCupsLoaded;
+}
+
+const char kNoCups[] = "The CUPS client library could not be loaded.";
+
+} // namespace
 
 // The server named by the environment now (CUPS_SERVER, client.conf), not the one the
 // thread saw first.
@@ -29,6 +103,8 @@ static std::string option(cups_dest_t* dest, const char* name)
 status_t list_print_destinations(std::vector<PrintDestination>& destinations)
 {
 	destinations.clear();
+	if (!load_cups())
+		return B_OK;
 	follow_environment();
 	cups_dest_t* dests = NULL;
 	int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
@@ -95,6 +171,8 @@ status_t list_destination_paper(const char* name, std::vector<PaperSize>& sizes,
 	sizes.clear();
 	if (defaultName)
 		defaultName->clear();
+	if (!load_cups())
+		return B_NO_PRINT_SERVER;
 	follow_environment();
 	cups_dest_t* dests = NULL;
 	int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
@@ -180,6 +258,11 @@ status_t create_destination_job(const char* destination, const char* title, int3
 {
 	if (destination == NULL || destination[0] == 0 || job == NULL)
 		return B_BAD_VALUE;
+	if (!load_cups()) {
+		if (error)
+			*error = kNoCups;
+		return B_NO_PRINT_SERVER;
+	}
 	follow_environment();
 	cups_option_t* options = NULL;
 	int count = 0;
@@ -199,6 +282,11 @@ status_t create_destination_job(const char* destination, const char* title, int3
 status_t send_destination_job(const char* destination, int32 job, const char* path,
                               const char* title, std::string* error)
 {
+	if (!load_cups()) {
+		if (error)
+			*error = kNoCups;
+		return B_NO_PRINT_SERVER;
+	}
 	int fd = open(path, O_RDONLY | O_CLOEXEC);
 	if (fd < 0) {
 		if (error)
@@ -240,6 +328,8 @@ status_t send_destination_job(const char* destination, int32 job, const char* pa
 
 status_t destination_job_status(int32 job)
 {
+	if (!load_cups())
+		return B_NAME_NOT_FOUND;
 	follow_environment();
 	char uri[HTTP_MAX_URI];
 	httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", NULL, "localhost", 0, "/jobs/%d",
@@ -268,6 +358,8 @@ status_t destination_job_status(int32 job)
 
 void cancel_destination_job(const char* destination, int32 job)
 {
+	if (!load_cups())
+		return;
 	follow_environment();
 	cupsCancelJob2(CUPS_HTTP_DEFAULT, destination, job, 0);
 }
