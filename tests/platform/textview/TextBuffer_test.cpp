@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <random>
 #include <stdio.h>
+#include <string.h>
 #include <string>
 #include <unistd.h>
 
@@ -149,4 +150,42 @@ TEST(TextBufferTest, LoadsARegionOfAFile)
 	// A read error leaves the text alone.
 	EXPECT_NE(B_OK, buffer.SetTextFromFile(fd, 0, 10));
 	EXPECT_EQ("trailer!", Contents(buffer));
+}
+
+// A text big enough to have its pages made on a second thread while it is read: it arrives
+// byte for byte and in order, and a chunk refused half-way keeps the old text.
+TEST(TextBufferTest, BigFileLoadsWholeOrNotAtAll)
+{
+	char path[] = "/tmp/textbuffer_testXXXXXX";
+	int fd = mkstemp(path);
+	ASSERT_GE(fd, 0);
+	unlink(path);
+	std::mt19937 random(3);
+	std::string data(12 * 1024 * 1024 + 333, '\0');
+	for (char& c : data)
+		c = (char)random();
+	ASSERT_EQ((ssize_t)data.size(), pwrite(fd, data.data(), data.size(), 0));
+
+	TextBuffer buffer;
+	int32 expected = 0;
+	ASSERT_EQ(B_OK, buffer.SetTextFromFile(fd, 0, (int32)data.size(),
+	                                       [&](const char* bytes, int32 length, int32 offset) {
+		                                       EXPECT_EQ(expected, offset);
+		                                       EXPECT_EQ(0, memcmp(bytes, data.data() + offset,
+		                                                           length));
+		                                       expected += length;
+		                                       return B_OK;
+	                                       }));
+	EXPECT_EQ((int32)data.size(), expected);
+	EXPECT_TRUE(Contents(buffer) == data);
+
+	ASSERT_EQ(B_OK, buffer.SetText("old", 3));
+	EXPECT_EQ(B_NO_MEMORY, buffer.SetTextFromFile(fd, 0, (int32)data.size(),
+	                                              [](const char*, int32, int32 offset) {
+		                                              return offset > 5 * 1024 * 1024
+		                                                         ? B_NO_MEMORY
+		                                                         : B_OK;
+	                                              }));
+	EXPECT_EQ("old", Contents(buffer));
+	close(fd);
 }

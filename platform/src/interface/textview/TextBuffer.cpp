@@ -1,10 +1,13 @@
 #include "interface/textview/TextBuffer.h"
 
+#include <atomic>
 #include <errno.h>
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/mman.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace BPrivate {
@@ -14,21 +17,62 @@ static const int32 kMaxGap = 8 * 1024 * 1024;
 static const int32 kMaxLength = INT32_MAX - kMaxGap - 1;
 
 // Plain pages, no MADV_HUGEPAGE: where huge pages are given only on request, each 2 MB fault
-// may compact memory first, which made a 50 MB load take 220 ms instead of 20. A big block
-// has its pages made in one call instead of one fault each (where the kernel can).
+// may compact memory first, which made a 50 MB load take 220 ms instead of 20.
 static char* allocate_text(size_t bytes)
 {
-	char* data = (char*)malloc(bytes);
-#ifdef MADV_POPULATE_WRITE
-	const size_t kPage = 4096;
-	if (data != nullptr && bytes >= 256 * kPage) {
-		uintptr_t start = ((uintptr_t)data + kPage - 1) & ~(kPage - 1);
-		uintptr_t end = ((uintptr_t)data + bytes) & ~(kPage - 1);
-		madvise((void*)start, end - start, MADV_POPULATE_WRITE);
-	}
-#endif
-	return data;
+	return (char*)malloc(bytes);
 }
+
+// Makes the pages of [data, data + bytes) in one call instead of one fault each (where the
+// kernel can): fresh pages are a third of the time a big load takes.
+static void populate(char* data, size_t bytes)
+{
+#ifdef MADV_POPULATE_WRITE
+	const uintptr_t kPage = 4096;
+	uintptr_t start = ((uintptr_t)data + kPage - 1) & ~(kPage - 1);
+	uintptr_t end = ((uintptr_t)data + bytes) & ~(kPage - 1);
+	if (end > start)
+		madvise((void*)start, end - start, MADV_POPULATE_WRITE);
+#else
+	(void)data;
+	(void)bytes;
+#endif
+}
+
+// Makes the pages of a big block ahead of the reader on a thread of its own, so that the
+// kernel clears them while the text is read and indexed. Either side may touch a page
+// first: populating writes nothing.
+class Populator
+{
+public:
+	Populator(char* data, size_t bytes)
+	{
+		if (bytes < 8 * 1024 * 1024)
+			return;
+		try {
+			fThread = std::thread([this, data, bytes] {
+				const size_t kStep = 2 * 1024 * 1024;
+				for (size_t done = 0; done < bytes && !fStopped; done += kStep)
+					populate(data + done, bytes - done < kStep ? bytes - done : kStep);
+			});
+		} catch (const std::system_error&) {
+			// No thread: the reader makes its pages itself.
+		}
+	}
+	~Populator() { Stop(); }
+
+	// Returns once the thread has ended: the block may be freed then.
+	void Stop()
+	{
+		fStopped = true;
+		if (fThread.joinable())
+			fThread.join();
+	}
+
+private:
+	std::atomic<bool> fStopped{false};
+	std::thread fThread;
+};
 
 TextBuffer::TextBuffer() : fData(nullptr), fGapStart(0), fGapLength(0), fLength(0), fCapacity(0) {}
 
@@ -57,8 +101,11 @@ status_t TextBuffer::SetText(const char* data, int32 length)
 	char* buffer = allocate_text((size_t)length + gap);
 	if (buffer == nullptr)
 		return B_NO_MEMORY;
-	if (length > 0)
+	if (length > 0) {
+		if (length >= 1024 * 1024)
+			populate(buffer, length);
 		memcpy(buffer, data, length);
+	}
 	free(fData);
 	fData = buffer;
 	fLength = length;
@@ -80,25 +127,33 @@ status_t TextBuffer::SetTextFromFile(int fd, off_t offset, int32 length,
 	// Chunks small enough to still be in the cache when chunkRead looks at them.
 	const int32 kChunk = 512 * 1024;
 	int32 done = 0;
-	while (done < length) {
-		int32 want = length - done < kChunk ? length - done : kChunk;
-		ssize_t bytes = pread(fd, buffer + done, want, offset + done);
-		if (bytes < 0) {
-			if (errno == EINTR)
-				continue;
-			free(buffer);
-			return B_IO_ERROR;
-		}
-		if (bytes == 0)
-			break;
-		if (chunkRead) {
-			status_t status = chunkRead(buffer + done, (int32)bytes, done);
-			if (status != B_OK) {
-				free(buffer);
-				return status;
+	status_t status = B_OK;
+	{
+		Populator populator(buffer, length);
+		while (done < length) {
+			int32 want = length - done < kChunk ? length - done : kChunk;
+			ssize_t bytes = pread(fd, buffer + done, want, offset + done);
+			if (bytes < 0) {
+				if (errno == EINTR)
+					continue;
+				status = B_IO_ERROR;
+				break;
 			}
+			if (bytes == 0)
+				break;
+			if (chunkRead) {
+				status = chunkRead(buffer + done, (int32)bytes, done);
+				if (status != B_OK)
+					break;
+			}
+			done += (int32)bytes;
 		}
-		done += (int32)bytes;
+		if (status != B_OK)
+			populator.Stop();
+	}
+	if (status != B_OK) {
+		free(buffer);
+		return status;
 	}
 	free(fData);
 	fData = buffer;
