@@ -639,7 +639,39 @@ BMimeType::Delete()
 
 namespace {
 
+// The same fields with the same values, in any order: setters move the field they set to the
+// end, so bytes differ when nothing changed.
+bool
+same_record(const BMessage& a, const BMessage& b)
+{
+	if (a.what != b.what || a.CountNames(B_ANY_TYPE) != b.CountNames(B_ANY_TYPE))
+		return false;
+	const char* name;
+	type_code type;
+	int32 count;
+	for (int32 i = 0; a.GetInfo(B_ANY_TYPE, i, &name, &type, &count) == B_OK; i++) {
+		type_code otherType;
+		int32 otherCount;
+		if (b.GetInfo(name, &otherType, &otherCount) != B_OK || otherType != type
+			|| otherCount != count)
+			return false;
+		for (int32 j = 0; j < count; j++) {
+			const void* data;
+			const void* otherData;
+			ssize_t size;
+			ssize_t otherSize;
+			if (a.FindData(name, type, j, &data, &size) != B_OK
+				|| b.FindData(name, type, j, &otherData, &otherSize) != B_OK
+				|| size != otherSize || memcmp(data, otherData, size) != 0)
+				return false;
+		}
+	}
+	return true;
+}
+
 // Loads the record, creating it when the type is new, applies change, saves and publishes.
+// A change that leaves the record as it was writes nothing: the IDE sets its types at every
+// start.
 template <typename Change>
 status_t
 change_record(const char* type, Change change)
@@ -655,8 +687,12 @@ change_record(const char* type, Change change)
 	} else if (status != B_OK) {
 		return status;
 	}
+	BMessage before;
+	bool loaded = status == B_OK;
+	if (loaded)
+		before = record;
 	status = change(&record);
-	if (status == B_OK)
+	if (status == B_OK && !(loaded && same_record(before, record)))
 		status = save_record(type, &record);
 	if (status == B_OK)
 		status = publish(type, record);

@@ -136,13 +136,31 @@ TEST_F(MimeTypeTest, RegisteredTypeIsSeenByTheDesktopsTools)
 	// Setting the same again (the next start) leaves the database as it is.
 	std::string compiled = fDataHome + "/mime/application/x-vnd.merrow58-kelm-project.xml";
 	ASSERT_TRUE(exists(compiled));
+	// Nor its own record, which every setter would otherwise write again.
+	std::string record = fDataHome + "/kelm/mime-types/application/x-vnd.merrow58-kelm-project";
 	struct stat before;
 	ASSERT_EQ(stat((fDataHome + "/mime/mime.cache").c_str(), &before), 0);
+	struct stat recordBefore;
+	ASSERT_EQ(stat(record.c_str(), &recordBefore), 0);
+	EXPECT_EQ(type.SetPreferredApp(kSignature, B_OPEN), B_OK);
+	EXPECT_EQ(type.SetLongDescription(longText.c_str()), B_OK);
 	EXPECT_EQ(type.SetShortDescription(shortText), B_OK);
+	EXPECT_EQ(type.SetFileExtensions(&extensions), B_OK);
 	struct stat after;
 	ASSERT_EQ(stat((fDataHome + "/mime/mime.cache").c_str(), &after), 0);
 	EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
 	EXPECT_EQ(before.st_ino, after.st_ino);
+	struct stat recordAfter;
+	ASSERT_EQ(stat(record.c_str(), &recordAfter), 0);
+	// A rewrite may get the freed inode number back; its time tells.
+	EXPECT_EQ(recordBefore.st_ino, recordAfter.st_ino);
+	EXPECT_EQ(recordBefore.st_mtim.tv_nsec, recordAfter.st_mtim.tv_nsec);
+	// A value that does change is written.
+	EXPECT_EQ(type.SetShortDescription("Another project file"), B_OK);
+	ASSERT_EQ(stat(record.c_str(), &recordAfter), 0);
+	EXPECT_NE(recordBefore.st_mtim.tv_nsec, recordAfter.st_mtim.tv_nsec);
+	EXPECT_EQ(BMimeType(kProjectType).GetShortDescription(text), B_OK);
+	EXPECT_STREQ(text, "Another project file");
 
 	EXPECT_EQ(type.Delete(), B_OK);
 	EXPECT_FALSE(type.IsInstalled());
