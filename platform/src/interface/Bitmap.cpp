@@ -122,7 +122,7 @@ BBitmap::BBitmap(BMessage* archive)
 	if (archive->FindInt32("_bmflags", &flags) != B_OK)
 		flags = 0;
 	if (!frame.IsValid() || !(frame.Width() < kMaxSide) || !(frame.Height() < kMaxSide)
-		|| !can_convert((color_space)space)) {
+		|| !can_convert(space)) {
 		fInitStatus = B_BAD_DATA;
 		return;
 	}

@@ -60,7 +60,7 @@ grey_of(const rgb_color& c)
 } // namespace
 
 int32
-bits_per_pixel(color_space space)
+bits_per_pixel(int32 space)
 {
 	switch (space) {
 		case B_RGB32:
@@ -89,7 +89,7 @@ bits_per_pixel(color_space space)
 }
 
 bool
-can_convert(color_space space)
+can_convert(int32 space)
 {
 	return bits_per_pixel(space) != 0;
 }
