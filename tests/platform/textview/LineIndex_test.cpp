@@ -77,6 +77,36 @@ TEST(LineIndexTest, BuildsAcrossTheBufferGap)
 	ExpectMatches(index, "one\ntw\nX\no\nthree\n");
 }
 
+// The scan reads 64 bytes at a time and hands starts over in batches: newlines at every
+// place in a block, denser than a batch, and in chunks that cut blocks anywhere.
+TEST(LineIndexTest, BuildsFromChunksOfAnySize)
+{
+	std::mt19937 random(11);
+	std::string sparse(10000, 'x');
+	for (char& c : sparse) {
+		if (random() % 5 == 0)
+			c = '\n';
+	}
+	std::string everyOther;
+	for (int i = 0; i < 3000; i++)
+		everyOther += i % 63 == 0 ? '\n' : 'y';
+	const std::string texts[] = {std::string(3000, '\n'), sparse, everyOther,
+	                             std::string(200, 'z') + "\n"};
+	for (const std::string& text : texts) {
+		for (int32 chunk : {1, 7, 64, 1000, 100000}) {
+			SCOPED_TRACE(chunk);
+			LineIndex index;
+			index.BeginBuild(text.size());
+			for (int32 offset = 0; offset < (int32)text.size(); offset += chunk) {
+				int32 length = std::min<int32>(chunk, text.size() - offset);
+				ASSERT_EQ(B_OK, index.AddChunk(text.data() + offset, length, offset));
+			}
+			ASSERT_EQ(B_OK, index.EndBuild(text.size()));
+			ExpectMatches(index, text);
+		}
+	}
+}
+
 TEST(LineIndexTest, RandomEditsMatchABruteForceCount)
 {
 	std::mt19937 random(7);

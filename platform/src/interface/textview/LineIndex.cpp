@@ -12,30 +12,54 @@ namespace BPrivate {
 
 status_t LineIndex::_Scan(const char* text, int32 length, int32 base)
 {
+	// Starts are gathered in a small batch and appended together: one append per line was
+	// most of the time a big load spent indexing.
+	const int32 kBatch = 512;
+	int32 batch[kBatch];
+	int32 count = 0;
 	int32 i = 0;
 #ifdef __SSE2__
-	// Source lines are short: testing 16 bytes at a time beats a memchr call per line.
+	// 64 bytes a step: source lines are short, so a memchr call per line costs more.
 	const __m128i newlines = _mm_set1_epi8('\n');
-	for (; i + 16 <= length; i += 16) {
-		__m128i block = _mm_loadu_si128((const __m128i*)(text + i));
-		uint32 mask = (uint32)_mm_movemask_epi8(_mm_cmpeq_epi8(block, newlines));
-		while (mask != 0) {
-			if (!fStarts.AppendStart(base + i + __builtin_ctz(mask) + 1))
+	for (; i + 64 <= length; i += 64) {
+		const __m128i* block = (const __m128i*)(text + i);
+		uint64 mask = (uint64)(uint32)_mm_movemask_epi8(
+		                  _mm_cmpeq_epi8(_mm_loadu_si128(block), newlines)) |
+		              (uint64)(uint32)_mm_movemask_epi8(
+		                  _mm_cmpeq_epi8(_mm_loadu_si128(block + 1), newlines))
+		                  << 16 |
+		              (uint64)(uint32)_mm_movemask_epi8(
+		                  _mm_cmpeq_epi8(_mm_loadu_si128(block + 2), newlines))
+		                  << 32 |
+		              (uint64)(uint32)_mm_movemask_epi8(
+		                  _mm_cmpeq_epi8(_mm_loadu_si128(block + 3), newlines))
+		                  << 48;
+		if (mask == 0)
+			continue;
+		if (count > kBatch - 64) {
+			if (!fStarts.AppendStarts(batch, count))
 				return B_NO_MEMORY;
+			count = 0;
+		}
+		int32 start = base + i + 1;
+		while (mask != 0) {
+			batch[count++] = start + __builtin_ctzll(mask);
 			mask &= mask - 1;
 		}
 	}
 #endif
-	const char* end = text + length;
-	const char* p = text + i;
-	while (p < end) {
-		const char* newline = (const char*)memchr(p, '\n', end - p);
-		if (newline == nullptr)
-			break;
-		if (!fStarts.AppendStart(base + (int32)(newline - text) + 1))
-			return B_NO_MEMORY;
-		p = newline + 1;
+	for (; i < length; i++) {
+		if (text[i] != '\n')
+			continue;
+		if (count == kBatch) {
+			if (!fStarts.AppendStarts(batch, count))
+				return B_NO_MEMORY;
+			count = 0;
+		}
+		batch[count++] = base + i + 1;
 	}
+	if (count > 0 && !fStarts.AppendStarts(batch, count))
+		return B_NO_MEMORY;
 	return B_OK;
 }
 

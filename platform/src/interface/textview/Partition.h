@@ -46,6 +46,7 @@ public:
 		fStarts.Append(0);
 	}
 	bool AppendStart(T start) { return fStarts.Append(start); }
+	bool AppendStarts(const T* starts, int32 n) { return fStarts.Insert(fStarts.Count(), starts, n); }
 	bool EndBuild(T total)
 	{
 		bool ok = fStarts.Append(total);
