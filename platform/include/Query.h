@@ -3,8 +3,8 @@
 // The volume's files are read one by one (folders this process may read, never crossing into
 // another volume), with "name", "size" and "last_modified" known for every entry besides its
 // own attributes. The predicate language is the subset described with GetPredicate(); what it
-// does not cover is refused with B_BAD_VALUE (B_NOT_SUPPORTED for dates), never answered
-// wrongly. Live queries are not supported: SetTarget() says B_NOT_SUPPORTED.
+// does not cover is refused with B_BAD_VALUE (B_NOT_SUPPORTED for a date that parsedate()
+// cannot read), never answered wrongly. Live queries are not supported: SetTarget() says B_NOT_SUPPORTED.
 #ifndef _QUERY_H
 #define _QUERY_H
 

@@ -11,6 +11,7 @@
 
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +33,14 @@ public:
 		SetInt64("size", 2048);
 		SetInt32("Kelm:rating", 4);
 		SetString("BEOS:TYPE", "text/x-c++src");
+		// Noon on 15 June 2026, local time.
+		struct tm saved = {};
+		saved.tm_year = 126;
+		saved.tm_mon = 5;
+		saved.tm_mday = 15;
+		saved.tm_hour = 12;
+		saved.tm_isdst = -1;
+		SetInt64("Kelm:saved", (int64)mktime(&saved));
 		fAttrs["Kelm:ratio"] = {B_DOUBLE_TYPE, std::string((const char*)&kRatio, 8)};
 	}
 
@@ -88,6 +97,13 @@ TEST(QueryPredicate, AnswersTheLanguage)
 		{"(size<10)||(name==\"*.cpp\")", true},
 		{"!(size<10) && !(name==\"x\")", true},
 		{"(size<10||name==\"x\")&&Kelm:rating>0", false},
+		// Dates are seconds since 1970, compared with times and numbers only.
+		{"Kelm:saved>%2026-06-15% && Kelm:saved<%2026-06-15 12:00:01%", true},
+		{"Kelm:saved>=%2026/06/15 12:00%", true},
+		{"Kelm:saved>%2026-06-16%", false},
+		{"Kelm:saved<%now% && Kelm:saved<%1 day ago%", true},
+		{"name>%2 days ago%", false},
+		{"name<%2 days ago%", false},
 		// A file without the attribute matches no comparison, != included.
 		{"Kelm:missing!=\"x\"", false},
 		{"!(Kelm:missing==\"x\")", true},
@@ -117,7 +133,8 @@ TEST(QueryPredicate, RefusesWhatItCannotAnswer)
 		{"name==\"x\" &&", B_BAD_VALUE},
 		{"name~\"x\"", B_BAD_VALUE},
 		{"==\"x\"", B_BAD_VALUE},
-		{"last_modified>%2 days ago%", B_NOT_SUPPORTED},
+		{"last_modified>%a while ago%", B_NOT_SUPPORTED},
+		{"last_modified>%2 days ago", B_BAD_VALUE},
 	};
 	for (const Case& c : cases) {
 		BPrivate::QueryPredicate predicate;
@@ -160,7 +177,14 @@ TEST(Query, PushedPredicateReadsBack)
 	EXPECT_EQ(empty.Fetch(), B_NO_INIT);
 	EXPECT_EQ(empty.SetTarget(BMessenger()), B_NOT_SUPPORTED);
 	EXPECT_FALSE(empty.IsLive());
-	EXPECT_EQ(empty.PushDate("yesterday"), B_NOT_SUPPORTED);
+	EXPECT_EQ(empty.PushDate("whenever"), B_NOT_SUPPORTED);
+
+	BQuery dated;
+	dated.PushAttr("last_modified");
+	EXPECT_EQ(dated.PushDate("2 days ago"), B_OK);
+	dated.PushOp(B_GT);
+	ASSERT_EQ(dated.GetPredicate(&text), B_OK);
+	EXPECT_STREQ(text.String(), "(last_modified>%2 days ago%)");
 }
 
 // A volume of its own keeps the walk small: /dev/shm is a memory file system on Linux.

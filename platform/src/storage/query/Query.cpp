@@ -4,6 +4,7 @@
 #include <String.h>
 #include <TypeConstants.h>
 #include <Volume.h>
+#include <parsedate.h>
 
 #include <ctype.h>
 #include <dirent.h>
@@ -180,7 +181,8 @@ BQuery::PushOp(query_op op)
 		return;
 	}
 	std::string attribute = left.substr(1);
-	std::string value = right.substr(1);
+	// Dates keep their percent signs.
+	std::string value = right[0] == '%' ? right : right.substr(1);
 	bool isString = right[0] == '"';
 	const char* text = NULL;
 	switch (op) {
@@ -203,7 +205,7 @@ BQuery::PushOp(query_op op)
 }
 
 // Values on the stack carry their kind in the first character: '#' a number, '"' a string
-// (kept unquoted until an operator places it).
+// (kept unquoted until an operator places it), '%' a date (with its closing '%').
 void
 BQuery::PushUInt32(uint32 value)
 {
@@ -274,9 +276,14 @@ BQuery::PushString(const char* value, bool caseInsensitive)
 status_t
 BQuery::PushDate(const char* date)
 {
-	(void)date;
-	fStackBroken = true;
-	return B_NOT_SUPPORTED;
+	// Kept as written, so that "2 days ago" counts from when the query is fetched.
+	if (date == NULL || strchr(date, '%') != NULL || parsedate(date, -1) == -1) {
+		fStackBroken = true;
+		return date == NULL ? B_BAD_VALUE : B_NOT_SUPPORTED;
+	}
+	fStack.push_back(std::string("%") + date + "%");
+	fHasPredicate = false;
+	return B_OK;
 }
 
 status_t

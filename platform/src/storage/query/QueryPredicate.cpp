@@ -2,6 +2,7 @@
 
 #include <Query.h>
 #include <TypeConstants.h>
+#include <parsedate.h>
 
 #include <ctype.h>
 #include <errno.h>
@@ -22,6 +23,7 @@ struct QueryPredicate::Node {
 	std::string attribute;
 	std::string value;
 	bool quoted = false;
+	bool date = false;
 };
 
 namespace {
@@ -252,8 +254,22 @@ private:
 			return _Fail();
 		_Blanks();
 		char first = fText[fPosition];
-		if (first == '%')
-			return _Fail(B_NOT_SUPPORTED);
+		if (first == '%') {
+			// A date, compared as the seconds since 1970 it names, taken when parsed.
+			size_t end = fPosition + 1;
+			while (fText[end] != '\0' && fText[end] != '%')
+				end++;
+			if (fText[end] != '%')
+				return _Fail();
+			std::string date(fText + fPosition + 1, end - fPosition - 1);
+			time_t when = parsedate(date.c_str(), -1);
+			if (when == -1)
+				return _Fail(B_NOT_SUPPORTED);
+			node->value = std::to_string((long long)when);
+			node->date = true;
+			fPosition = end + 1;
+			return node;
+		}
 		if (first == '"' || first == '\'') {
 			if (!_Quoted(&node->value))
 				return _Fail();
@@ -314,6 +330,9 @@ evaluate(const QueryPredicate::Node* node, QueryAttributes& attributes)
 	if (!attributes.Get(node->attribute, &type, &data))
 		return false;
 	double number, wanted;
+	// Dates compare with times and numbers only.
+	if (node->date && !decode_number(type, data, &number))
+		return false;
 	if (decode_number(type, data, &number)) {
 		if (!parse_number(unquote(node->value), &wanted))
 			return false;
