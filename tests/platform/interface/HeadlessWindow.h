@@ -68,6 +68,7 @@ protected:
 	// Keeps `window` to quit at tear-down.
 	BWindow* Track(BWindow* window);
 	void Idle(BWindow* window);
+	// A pixel of the presented frame, in device pixels (Be pixels at these tests' scale 1).
 	rgb_color Pixel(BWindow* window, int32 x, int32 y);
 
 	std::vector<BWindow*> fWindows;
