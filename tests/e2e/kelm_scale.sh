@@ -54,22 +54,39 @@ run() {
 	app=$!
 	known=
 	win=$(wait_for_window '^Untitled - 1$') || fail "$name: no window 'Untitled - 1'"
-	sleep 0.5
 	eval "$(xdotool getwindowgeometry --shell "$win")"
+	# Drawn: its menu bar's texts are on screen.
+	local drawn=
+	for _ in $(seq 1 50); do
+		import -window root -crop "$((100 * s))x$((20 * s))+$X+$Y" "$work/menubar.png" 2>/dev/null &&
+			[ "$(convert "$work/menubar.png" -colorspace gray -format '%[fx:minima<0.3]' info:)" = 1 ] &&
+			{ drawn=1; break; }
+		sleep 0.1
+	done
+	[ -n "$drawn" ] || fail "$name: the window was never drawn"
 	# Typed capitals, then a new line so that the caret leaves the first one.
 	xdotool mousemove $((X + 300 * s)) $((Y + 200 * s)) click 1
 	xdotool type --delay 30 'HHHH'
 	xdotool key Return
 	xdotool mousemove 0 0
-	sleep 0.6
-	import -window root "$work/screen.png" &&
-		convert "$work/screen.png" -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$out/kelm_$name.png" ||
-		fail "$name: no screenshot"
-	# The ink of the first line: its bounding box of dark pixels.
-	convert "$out/kelm_$name.png" -crop "$((120 * s))x$((line_rows * s))+0+$((text_top * s))" \
-		+repage "$work/line_$name.png"
+	# The picture once the typing shows and has settled: two captures of its line alike, with
+	# ink (the caret, blinking, is on the next line).
+	local previous= i
+	for i in $(seq 1 50); do
+		import -window root "$work/screen.png" &&
+			convert "$work/screen.png" -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage \
+				"$out/kelm_$name.png" || fail "$name: no screenshot"
+		# The ink of the first line: its bounding box of dark pixels.
+		convert "$out/kelm_$name.png" -crop \
+			"$((120 * s))x$((line_rows * s))+0+$((text_top * s))" +repage "$work/line_$name.png"
+		box=$(convert "$work/line_$name.png" -colorspace gray -threshold 50% -format '%@' info: 2>/dev/null)
+		[ -n "$previous" ] && [ "${box%%x*}" -gt 0 ] 2>/dev/null &&
+			[ "$(compare -metric AE "$work/line_$name.png" "$previous" null: 2>&1)" = 0 ] && break
+		cp "$work/line_$name.png" "$work/previous.png"
+		previous=$work/previous.png
+		sleep 0.1
+	done
 	convert "$work/line_$name.png" -filter point -resize 800% "$out/kelm_${name}_text_zoom.png"
-	box=$(convert "$work/line_$name.png" -colorspace gray -threshold 50% -format '%@' info:)
 	GLYPH_H=${box#*x}
 	GLYPH_H=${GLYPH_H%%+*}
 	GLYPH_W=${box%%x*}
@@ -86,12 +103,14 @@ run() {
 	eval "$(xdotool getwindowgeometry --shell "$menu")"
 	MENU_DY=$((Y - WY)) MENU_W=$WIDTH
 	xdotool key Escape
-	sleep 0.3
+	wait_gone "$menu" || fail "$name: the menu stayed open"
 	# The New button at Be (12, 43): a second window.
 	known=$win
 	xdotool mousemove $((WX + 12 * s)) $((WY + 43 * s)) click 1
 	wait_for_window '^Untitled - 2$' >/dev/null || fail "$name: the New button opened no window"
 	kill "$app"
+	for _ in $(seq 1 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+	kill -9 "$app" 2>/dev/null
 	wait "$app" 2>/dev/null
 	app=
 }
