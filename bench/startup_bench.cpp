@@ -63,11 +63,14 @@ std::string read_all(const std::string& path)
 	return text;
 }
 
-long rss_kb(pid_t pid)
+// A field of /proc/<pid>/status in kB: VmRSS, and its parts RssAnon (the program's own
+// memory: the text, its indexes, the heap) and RssFile (libraries and fonts mapped in).
+long status_kb(pid_t pid, const char* field)
 {
 	std::string status = read_all("/proc/" + std::to_string(pid) + "/status");
-	size_t at = status.find("VmRSS:");
-	return at == std::string::npos ? -1 : atol(status.c_str() + at + 6);
+	std::string name = std::string(field) + ":";
+	size_t at = status.find(name);
+	return at == std::string::npos ? -1 : atol(status.c_str() + at + name.size());
 }
 
 // An Xvfb of our own on a free display, for the whole run.
@@ -118,6 +121,8 @@ struct Run
 	bool ok = false;
 	double presentMs = 0;
 	long rssKb = 0;
+	long anonKb = 0;
+	long fileKb = 0;
 	std::map<std::string, double> steps; // ms from exec to the first time each step is seen
 };
 
@@ -168,7 +173,9 @@ Run run_kelm(const char* backend, const std::string& home, const std::string& fi
 	while (now_us() - started < 120e6) {
 		std::string text = read_all(trace);
 		if (text.find(wanted + "\n") != std::string::npos) {
-			run.rssKb = rss_kb(child);
+			run.rssKb = status_kb(child, "VmRSS");
+			run.anonKb = status_kb(child, "RssAnon");
+			run.fileKb = status_kb(child, "RssFile");
 			size_t at = 0;
 			while (at < text.size()) {
 				size_t end = text.find('\n', at);
@@ -260,6 +267,8 @@ void startup(benchmark::State& state, const char* backend, int megabytes)
 	Run first = run_kelm(backend, home, "", "Untitled - 1");
 	std::vector<double> times;
 	std::vector<double> memory;
+	std::vector<double> anon;
+	std::vector<double> mapped;
 	std::map<std::string, std::vector<double>> steps;
 	for (auto _ : state) {
 		Run run = run_kelm(backend, home, file, title);
@@ -269,6 +278,8 @@ void startup(benchmark::State& state, const char* backend, int megabytes)
 		}
 		times.push_back(run.presentMs);
 		memory.push_back(run.rssKb / 1024.0);
+		anon.push_back(run.anonKb / 1024.0);
+		mapped.push_back(run.fileKb / 1024.0);
 		for (auto& step : run.steps)
 			steps[step.first].push_back(step.second);
 		state.SetIterationTime(run.presentMs / 1000);
@@ -284,6 +295,8 @@ void startup(benchmark::State& state, const char* backend, int megabytes)
 		state.counters["first_run_in_a_new_home_ms"] = first.presentMs;
 	state.counters["first_frame_ms"] = median(times);
 	state.counters["rss_MB"] = median(memory);
+	state.counters["rss_anon_MB"] = median(anon);
+	state.counters["rss_file_MB"] = median(mapped);
 	if (megabytes > 0)
 		state.counters["rss_per_file_byte"] = median(memory) / megabytes;
 	// The start-up profile: each step's median time from exec, in the order they came.
