@@ -28,6 +28,7 @@
 #ifndef _TEXTVIEW_WRAP_INDEX_H
 #define _TEXTVIEW_WRAP_INDEX_H
 
+#include "interface/textview/CountPartition.h"
 #include "interface/textview/Partition.h"
 
 #include <functional>
@@ -154,7 +155,7 @@ private:
 	float fAdvance;
 	float fDefaultHeight;
 
-	Partition<int32> fVisual;             // items are hard lines, lengths their visual line counts
+	CountPartition fVisual;               // items are hard lines, lengths their visual line counts
 	std::unique_ptr<Partition<int64>> fY; // items are hard lines, lengths in 1/64 pixels
 	GapArray<uint8> fMeasured;
 	int32 fUnmeasured;
