@@ -12,6 +12,10 @@ public:
 		uint32 flags = 0, bool horizontal = false, bool vertical = false,
 		border_style border = B_FANCY_BORDER);
 	virtual ~BScrollView();
+	// The target comes back inside, with scroll bars made afresh.
+	BScrollView(BMessage* archive);
+	static BArchivable* Instantiate(BMessage* archive);
+	virtual status_t Archive(BMessage* into, bool deep = true) const;
 
 	virtual void AttachedToWindow();
 	virtual void Draw(BRect updateRect);

@@ -63,6 +63,9 @@ public:
 	BTextView(BRect frame, const char* name, BRect textRect, const BFont* font,
 	          const rgb_color* color, uint32 resizingMode, uint32 flags);
 	virtual ~BTextView();
+	BTextView(BMessage* archive);
+	static BArchivable* Instantiate(BMessage* archive);
+	virtual status_t Archive(BMessage* into, bool deep = true) const;
 
 	virtual void AttachedToWindow();
 	virtual void DetachedFromWindow();

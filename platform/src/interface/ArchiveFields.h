@@ -39,10 +39,10 @@ ArchiveString(const BMessage* archive, const char* name)
 }
 
 inline BRect
-ArchiveFrame(const BMessage* archive)
+ArchiveFrame(const BMessage* archive, const char* name = "_frame")
 {
 	BRect frame(0, 0, -1, -1);
-	if (archive != NULL && archive->FindRect("_frame", &frame) == B_OK && frame.IsValid()
+	if (archive != NULL && archive->FindRect(name, &frame) == B_OK && frame.IsValid()
 		&& frame.Width() < 1e6 && frame.Height() < 1e6 && frame.left > -1e6 && frame.left < 1e6
 		&& frame.top > -1e6 && frame.top < 1e6)
 		return frame;

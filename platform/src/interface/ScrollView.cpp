@@ -4,6 +4,7 @@
 #include <Message.h>
 #include <Window.h>
 
+#include "interface/ArchiveFields.h"
 #include "interface/ControlLook.h"
 
 using BPrivate::ControlLook;
@@ -56,6 +57,73 @@ BScrollView::BScrollView(const char* name, BView* target, uint32 resizingMode, u
 }
 
 BScrollView::~BScrollView() {}
+
+namespace {
+
+BView*
+archived_target(BMessage* archive)
+{
+	BMessage targetArchive;
+	if (archive == NULL || archive->FindMessage("_target", &targetArchive) != B_OK)
+		return NULL;
+	BArchivable* object = instantiate_object(&targetArchive);
+	BView* view = dynamic_cast<BView*>(object);
+	if (view == NULL)
+		delete object;
+	return view;
+}
+
+border_style
+archived_border(BMessage* archive)
+{
+	int32 border = BPrivate::ArchiveInt32(archive, "_style", B_FANCY_BORDER);
+	return border == B_PLAIN_BORDER || border == B_NO_BORDER ? (border_style)border
+															   : B_FANCY_BORDER;
+}
+
+} // namespace
+
+BScrollView::BScrollView(BMessage* archive)
+	: BScrollView(BPrivate::ArchiveString(archive, "_name"), archived_target(archive),
+		  (uint32)BPrivate::ArchiveInt32(archive, "_resize_mode", B_FOLLOW_LEFT | B_FOLLOW_TOP),
+		  (uint32)BPrivate::ArchiveInt32(archive, "_flags", 0),
+		  BPrivate::ArchiveBool(archive, "_hbar", false),
+		  BPrivate::ArchiveBool(archive, "_vbar", false), archived_border(archive))
+{
+	BRect frame = BPrivate::ArchiveFrame(archive);
+	if (frame.IsValid())
+		MoveTo(frame.LeftTop());
+	SetBorderHighlighted(BPrivate::ArchiveBool(archive, "_highlight", false));
+}
+
+BArchivable*
+BScrollView::Instantiate(BMessage* archive)
+{
+	if (!validate_instantiation(archive, "BScrollView"))
+		return NULL;
+	return new BScrollView(archive);
+}
+
+status_t
+BScrollView::Archive(BMessage* into, bool deep) const
+{
+	status_t status = BView::Archive(into, false);
+	if (status == B_OK)
+		status = into->AddInt32("_style", fBorder);
+	if (status == B_OK && fHorizontal != NULL)
+		status = into->AddBool("_hbar", true);
+	if (status == B_OK && fVertical != NULL)
+		status = into->AddBool("_vbar", true);
+	if (status == B_OK && fHighlighted)
+		status = into->AddBool("_highlight", true);
+	if (status == B_OK && deep && fTarget != NULL) {
+		BMessage targetArchive;
+		status = fTarget->Archive(&targetArchive, true);
+		if (status == B_OK)
+			status = into->AddMessage("_target", &targetArchive);
+	}
+	return status;
+}
 
 void
 BScrollView::AttachedToWindow()

@@ -11,6 +11,7 @@
 #include <ScrollView.h>
 #include <Window.h>
 
+#include "interface/ArchiveFields.h"
 #include "interface/TextViewData.h"
 #include "support/StartupTrace.h"
 
@@ -463,6 +464,81 @@ BTextView::BTextView(BRect frame, const char* name, BRect textRect, const BFont*
 BTextView::~BTextView()
 {
 	delete fData;
+}
+
+BTextView::BTextView(BMessage* archive)
+    : BView(archive), fData(new Data(this))
+{
+	SetFlags(Flags() | B_FRAME_EVENTS | B_PULSE_NEEDED);
+	BRect textRect = BPrivate::ArchiveFrame(archive, "_trect");
+	_Init(textRect.IsValid() ? textRect : Bounds(), NULL, NULL);
+	int32 align = BPrivate::ArchiveInt32(archive, "_align", B_ALIGN_LEFT);
+	SetAlignment(align == B_ALIGN_RIGHT || align == B_ALIGN_CENTER ? (alignment)align
+																	: B_ALIGN_LEFT);
+	float tab = BPrivate::ArchiveFloat(archive, "_tab", TabWidth());
+	if (tab > 0 && tab < 10000)
+		SetTabWidth(tab);
+	SetWordWrap(BPrivate::ArchiveBool(archive, "_wrap", DoesWordWrap()));
+	SetAutoindent(BPrivate::ArchiveBool(archive, "_autoindent", false));
+	SetStylable(BPrivate::ArchiveBool(archive, "_stylable", IsStylable()));
+	SetDoesUndo(!BPrivate::ArchiveBool(archive, "_noundo", !DoesUndo()));
+	int32 max = BPrivate::ArchiveInt32(archive, "_max", MaxBytes());
+	if (max >= 0)
+		SetMaxBytes(max);
+	const char* text = BPrivate::ArchiveString(archive, "_text");
+	if (text != NULL)
+		SetText(text);
+	int32 start = BPrivate::ArchiveInt32(archive, "_sel", 0);
+	int32 end = 0;
+	if (archive == NULL || archive->FindInt32("_sel", 1, &end) != B_OK)
+		end = start;
+	Select(start, end);
+	// Last, so that the text above could be set.
+	MakeEditable(!BPrivate::ArchiveBool(archive, "_nedit", false));
+	MakeSelectable(!BPrivate::ArchiveBool(archive, "_nsel", false));
+}
+
+BArchivable*
+BTextView::Instantiate(BMessage* archive)
+{
+	if (!validate_instantiation(archive, "BTextView"))
+		return NULL;
+	return new BTextView(archive);
+}
+
+status_t
+BTextView::Archive(BMessage* into, bool deep) const
+{
+	status_t status = BView::Archive(into, deep);
+	if (status == B_OK)
+		status = into->AddString("_text", Text());
+	if (status == B_OK)
+		status = into->AddRect("_trect", TextRect());
+	if (status == B_OK)
+		status = into->AddInt32("_align", Alignment());
+	if (status == B_OK)
+		status = into->AddFloat("_tab", TabWidth());
+	if (status == B_OK)
+		status = into->AddBool("_wrap", DoesWordWrap());
+	if (status == B_OK && DoesAutoindent())
+		status = into->AddBool("_autoindent", true);
+	if (status == B_OK)
+		status = into->AddBool("_stylable", IsStylable());
+	if (status == B_OK && !DoesUndo())
+		status = into->AddBool("_noundo", true);
+	if (status == B_OK)
+		status = into->AddInt32("_max", MaxBytes());
+	int32 start, end;
+	GetSelection(&start, &end);
+	if (status == B_OK)
+		status = into->AddInt32("_sel", start);
+	if (status == B_OK)
+		status = into->AddInt32("_sel", end);
+	if (status == B_OK && !IsEditable())
+		status = into->AddBool("_nedit", true);
+	if (status == B_OK && !IsSelectable())
+		status = into->AddBool("_nsel", true);
+	return status;
 }
 
 void BTextView::_Init(BRect textRect, const BFont* font, const rgb_color* color)

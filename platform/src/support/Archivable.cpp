@@ -15,11 +15,13 @@
 #include <Picture.h>
 #include <PictureButton.h>
 #include <RadioButton.h>
+#include <ScrollView.h>
 #include <Shape.h>
 #include <Slider.h>
 #include <StringView.h>
 #include <TabView.h>
 #include <TextControl.h>
+#include <TextView.h>
 #include <View.h>
 
 #include <cxxabi.h>
@@ -56,6 +58,8 @@ const KnownClass kKnownClasses[] = {
 	{"BListView", BListView::Instantiate},
 	{"BOutlineListView", BOutlineListView::Instantiate},
 	{"BStringItem", BStringItem::Instantiate},
+	{"BTextView", BTextView::Instantiate},
+	{"BScrollView", BScrollView::Instantiate},
 };
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <Picture.h>
 #include <PictureButton.h>
 #include <RadioButton.h>
+#include <ScrollView.h>
 #include <Slider.h>
 #include <StringView.h>
 #include <TabView.h>
@@ -97,6 +98,8 @@ expect_same_view(const BView* a, const BView* b)
 void
 delete_items(BView* view)
 {
+	for (int32 i = 0; i < view->CountChildren(); i++)
+		delete_items(view->ChildAt(i));
 	BOutlineListView* outline = dynamic_cast<BOutlineListView*>(view);
 	BListView* list = dynamic_cast<BListView*>(view);
 	if (list == NULL)
@@ -379,6 +382,57 @@ TEST_F(ArchiveTest, ViewsKeepTheirStateThroughAnArchive)
 				ASSERT_NE(copy->InvocationMessage(), nullptr);
 				EXPECT_EQ(copy->InvocationMessage()->GetInt32("id", -1), 12);
 			}},
+		{"text view",
+			[] {
+				BTextView* text = new BTextView(BRect(0, 0, 200, 100), "notes",
+					BRect(4, 4, 180, 96), B_FOLLOW_ALL, B_WILL_DRAW | B_NAVIGABLE);
+				text->SetText("first line\nsecond line");
+				text->SetAlignment(B_ALIGN_CENTER);
+				text->SetWordWrap(false);
+				text->SetTabWidth(33);
+				text->SetMaxBytes(500);
+				text->SetAutoindent(true);
+				text->Select(6, 10);
+				text->MakeEditable(false);
+				return text;
+			},
+			[](BView* a, BView* b) {
+				BTextView* original = dynamic_cast<BTextView*>(a);
+				BTextView* copy = dynamic_cast<BTextView*>(b);
+				ASSERT_NE(copy, nullptr);
+				EXPECT_STREQ(copy->Text(), "first line\nsecond line");
+				EXPECT_EQ(copy->TextRect(), original->TextRect());
+				EXPECT_EQ(copy->Alignment(), B_ALIGN_CENTER);
+				EXPECT_FALSE(copy->DoesWordWrap());
+				EXPECT_EQ(copy->TabWidth(), 33);
+				EXPECT_EQ(copy->MaxBytes(), 500);
+				EXPECT_TRUE(copy->DoesAutoindent());
+				EXPECT_FALSE(copy->IsEditable());
+				EXPECT_TRUE(copy->IsSelectable());
+				int32 start, end;
+				copy->GetSelection(&start, &end);
+				EXPECT_EQ(start, 6);
+				EXPECT_EQ(end, 10);
+			}},
+		{"scroll view around a list",
+			[] {
+				BListView* list = new BListView(BRect(0, 0, 120, 80), "inside");
+				list->AddItem(item("one"));
+				list->AddItem(item("two"));
+				return new BScrollView("scroller", list, B_FOLLOW_ALL, 0, true, true,
+					B_PLAIN_BORDER);
+			},
+			[](BView*, BView* b) {
+				BScrollView* copy = dynamic_cast<BScrollView*>(b);
+				ASSERT_NE(copy, nullptr);
+				EXPECT_EQ(copy->Border(), B_PLAIN_BORDER);
+				BListView* list = dynamic_cast<BListView*>(copy->Target());
+				ASSERT_NE(list, nullptr);
+				EXPECT_EQ(list->CountItems(), 2);
+				ASSERT_NE(copy->ScrollBar(B_VERTICAL), nullptr);
+				ASSERT_NE(copy->ScrollBar(B_HORIZONTAL), nullptr);
+				EXPECT_EQ(copy->ScrollBar(B_VERTICAL)->Target(), list);
+			}},
 		{"outline with a collapsed branch",
 			[] {
 				BOutlineListView* tree = new BOutlineListView(BRect(0, 0, 150, 200), "tree");
@@ -577,6 +631,29 @@ TEST_F(ArchiveTest, DamagedArchivesGiveAUsableObjectOrNull)
 				}
 			},
 			true},
+		{"text view with its selection past the text and no tab width",
+			[](BMessage* m) {
+				m->AddString("class", "BTextView");
+				m->AddRect("_frame", BRect(0, 0, 100, 50));
+				m->AddRect("_trect", BRect(10, 10, -5, -5));
+				m->AddString("_text", "short");
+				m->AddInt32("_sel", 400);
+				m->AddInt32("_sel", -7);
+				m->AddFloat("_tab", -1);
+				m->AddInt32("_max", -3);
+				m->AddInt32("_align", 12);
+			},
+			true},
+		{"scroll view whose target is a list item",
+			[](BMessage* m) {
+				m->AddString("class", "BScrollView");
+				m->AddBool("_vbar", true);
+				m->AddInt32("_style", -2);
+				BMessage notView;
+				BStringItem("x").Archive(&notView);
+				m->AddMessage("_target", &notView);
+			},
+			true},
 		{"outline with absurd levels and plain items too",
 			[](BMessage* m) {
 				m->AddString("class", "BOutlineListView");
@@ -636,6 +713,21 @@ TEST_F(ArchiveTest, DamagedArchivesGiveAUsableObjectOrNull)
 		if (BBox* box = dynamic_cast<BBox*>(view)) {
 			EXPECT_EQ(box->Border(), B_FANCY_BORDER);
 			EXPECT_EQ(box->LabelView(), nullptr);
+		}
+		if (BTextView* text = dynamic_cast<BTextView*>(view)) {
+			int32 start, end;
+			text->GetSelection(&start, &end);
+			EXPECT_LE(0, start);
+			EXPECT_LE(start, end);
+			EXPECT_LE(end, text->TextLength());
+			EXPECT_GT(text->TabWidth(), 0);
+			EXPECT_GE(text->MaxBytes(), 0);
+			EXPECT_EQ(text->Alignment(), B_ALIGN_LEFT);
+		}
+		if (BScrollView* scroller = dynamic_cast<BScrollView*>(view)) {
+			EXPECT_EQ(scroller->Target(), nullptr);
+			EXPECT_EQ(scroller->Border(), B_FANCY_BORDER);
+			EXPECT_EQ(scroller->CountChildren(), 1);
 		}
 		BOutlineListView* outline = dynamic_cast<BOutlineListView*>(view);
 		if (outline != NULL) {
