@@ -11,6 +11,9 @@ public:
 	BStatusBar(BRect frame, const char* name, const char* label = NULL,
 		const char* trailingLabel = NULL);
 	virtual ~BStatusBar();
+	BStatusBar(BMessage* archive);
+	static BArchivable* Instantiate(BMessage* archive);
+	virtual status_t Archive(BMessage* into, bool deep = true) const;
 
 	virtual void AttachedToWindow();
 	virtual void Draw(BRect updateRect);

@@ -3,6 +3,7 @@
 #include <AppDefs.h>
 #include <Message.h>
 
+#include "interface/ArchiveFields.h"
 #include "interface/ControlLook.h"
 
 #include <math.h>
@@ -19,6 +20,64 @@ BStatusBar::BStatusBar(BRect frame, const char* name, const char* label, const c
 }
 
 BStatusBar::~BStatusBar() {}
+
+namespace {
+
+const char*
+archived_text(BMessage* archive, const char* name)
+{
+	const char* text = BPrivate::ArchiveString(archive, name);
+	return text != NULL ? text : "";
+}
+
+} // namespace
+
+BStatusBar::BStatusBar(BMessage* archive)
+	: BView(archive), fLabel(archived_text(archive, "_label")),
+	  fTrailingLabel(archived_text(archive, "_tlabel")), fText(archived_text(archive, "_text")),
+	  fTrailingText(archived_text(archive, "_ttext")), fMax(100), fCurrent(0), fBarHeight(16),
+	  fBarColor(make_color(60, 130, 220))
+{
+	SetFlags(Flags() | B_WILL_DRAW | B_FRAME_EVENTS);
+	SetLowUIColor(B_PANEL_BACKGROUND_COLOR);
+	float max = BPrivate::ArchiveFloat(archive, "_max", 100);
+	fMax = max > 0 && max < 1e30f ? max : 100;
+	float height = BPrivate::ArchiveFloat(archive, "_high", 16);
+	fBarHeight = height >= 1 && height <= 1000 ? height : 16;
+	BPrivate::ArchiveColor(archive, "_bcolor", &fBarColor);
+	SetTo(BPrivate::ArchiveFloat(archive, "_val", 0));
+}
+
+BArchivable*
+BStatusBar::Instantiate(BMessage* archive)
+{
+	if (!validate_instantiation(archive, "BStatusBar"))
+		return NULL;
+	return new BStatusBar(archive);
+}
+
+status_t
+BStatusBar::Archive(BMessage* into, bool deep) const
+{
+	status_t status = BView::Archive(into, deep);
+	if (status == B_OK)
+		status = into->AddString("_label", fLabel);
+	if (status == B_OK)
+		status = into->AddString("_tlabel", fTrailingLabel);
+	if (status == B_OK)
+		status = into->AddString("_text", fText);
+	if (status == B_OK)
+		status = into->AddString("_ttext", fTrailingText);
+	if (status == B_OK)
+		status = into->AddFloat("_max", fMax);
+	if (status == B_OK)
+		status = into->AddFloat("_val", fCurrent);
+	if (status == B_OK)
+		status = into->AddFloat("_high", fBarHeight);
+	if (status == B_OK)
+		status = BPrivate::ArchiveAddColor(into, "_bcolor", fBarColor);
+	return status;
+}
 
 void
 BStatusBar::AttachedToWindow()

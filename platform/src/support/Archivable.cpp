@@ -18,6 +18,7 @@
 #include <ScrollView.h>
 #include <Shape.h>
 #include <Slider.h>
+#include <StatusBar.h>
 #include <StringView.h>
 #include <TabView.h>
 #include <TextControl.h>
@@ -60,6 +61,7 @@ const KnownClass kKnownClasses[] = {
 	{"BStringItem", BStringItem::Instantiate},
 	{"BTextView", BTextView::Instantiate},
 	{"BScrollView", BScrollView::Instantiate},
+	{"BStatusBar", BStatusBar::Instantiate},
 };
 
 } // namespace

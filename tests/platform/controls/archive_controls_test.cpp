@@ -12,6 +12,7 @@
 #include <RadioButton.h>
 #include <ScrollView.h>
 #include <Slider.h>
+#include <StatusBar.h>
 #include <StringView.h>
 #include <TabView.h>
 #include <TextControl.h>
@@ -433,6 +434,28 @@ TEST_F(ArchiveTest, ViewsKeepTheirStateThroughAnArchive)
 				ASSERT_NE(copy->ScrollBar(B_HORIZONTAL), nullptr);
 				EXPECT_EQ(copy->ScrollBar(B_VERTICAL)->Target(), list);
 			}},
+		{"status bar part way",
+			[] {
+				BStatusBar* bar = new BStatusBar(BRect(0, 0, 200, 40), "progress", "Copying",
+					"files");
+				bar->SetMaxValue(40);
+				bar->SetBarHeight(10);
+				bar->SetBarColor(make_color(10, 200, 30));
+				bar->Update(15, "a.txt", "15 of 40");
+				return bar;
+			},
+			[](BView*, BView* b) {
+				BStatusBar* copy = dynamic_cast<BStatusBar*>(b);
+				ASSERT_NE(copy, nullptr);
+				EXPECT_STREQ(copy->Label(), "Copying");
+				EXPECT_STREQ(copy->TrailingLabel(), "files");
+				EXPECT_STREQ(copy->Text(), "a.txt");
+				EXPECT_STREQ(copy->TrailingText(), "15 of 40");
+				EXPECT_EQ(copy->MaxValue(), 40);
+				EXPECT_EQ(copy->CurrentValue(), 15);
+				EXPECT_EQ(copy->BarHeight(), 10);
+				EXPECT_EQ(copy->BarColor(), make_color(10, 200, 30));
+			}},
 		{"outline with a collapsed branch",
 			[] {
 				BOutlineListView* tree = new BOutlineListView(BRect(0, 0, 150, 200), "tree");
@@ -654,6 +677,14 @@ TEST_F(ArchiveTest, DamagedArchivesGiveAUsableObjectOrNull)
 				m->AddMessage("_target", &notView);
 			},
 			true},
+		{"status bar with no room to fill",
+			[](BMessage* m) {
+				m->AddString("class", "BStatusBar");
+				m->AddFloat("_max", 0);
+				m->AddFloat("_val", 1e9f);
+				m->AddFloat("_high", -4);
+			},
+			true},
 		{"outline with absurd levels and plain items too",
 			[](BMessage* m) {
 				m->AddString("class", "BOutlineListView");
@@ -723,6 +754,11 @@ TEST_F(ArchiveTest, DamagedArchivesGiveAUsableObjectOrNull)
 			EXPECT_GT(text->TabWidth(), 0);
 			EXPECT_GE(text->MaxBytes(), 0);
 			EXPECT_EQ(text->Alignment(), B_ALIGN_LEFT);
+		}
+		if (BStatusBar* bar = dynamic_cast<BStatusBar*>(view)) {
+			EXPECT_GT(bar->MaxValue(), 0);
+			EXPECT_LE(bar->CurrentValue(), bar->MaxValue());
+			EXPECT_GE(bar->BarHeight(), 1);
 		}
 		if (BScrollView* scroller = dynamic_cast<BScrollView*>(view)) {
 			EXPECT_EQ(scroller->Target(), nullptr);
