@@ -100,3 +100,16 @@ wait_gone() {
 	done
 	return 1
 }
+
+# build_sample SOURCE NAME: builds $out/NAME from SOURCE as a Be API programmer does, by
+# `g++ NAME.cpp -lbe` in $out, with the SDK's headers ($include) and library ($libdir) found
+# through the compiler's search paths. The compiler's complaints are in $out/build.err.
+build_sample() {
+	cp "$1" "$out/$2.cpp" || return 1
+	if ! (cd "$out" && CPATH=$include LIBRARY_PATH=$libdir g++ "$2.cpp" -lbe -o "$2") \
+		2>"$out/build.err"; then
+		echo "FAIL: the sample $(basename "$1") does not build:" >&2
+		head -n 30 "$out/build.err" >&2
+		return 1
+	fi
+}

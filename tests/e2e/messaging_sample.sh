@@ -11,8 +11,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 mkdir -p "$out"
 
-CPATH=$include LIBRARY_PATH=$libdir g++ "$source" -lbe -o "$out/messaging_sample" \
-	2>"$out/build.err" || { echo "FAIL: g++ $source -lbe" >&2; cat "$out/build.err" >&2; exit 1; }
+build_sample "$source" messaging_sample || exit 1
 
 start_xvfb || exit 1
 trap 'kill "$app" 2>/dev/null; stop_xvfb' EXIT

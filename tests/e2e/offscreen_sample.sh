@@ -12,10 +12,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 mkdir -p "$out"
 
-export CPLUS_INCLUDE_PATH=$include LIBRARY_PATH=$libdir LD_LIBRARY_PATH=$libdir
-cp "$source" "$out/prog.cpp"
-(cd "$out" && g++ prog.cpp -lbe -o prog) 2>"$out/build.err" ||
-	{ echo "FAIL: the sample does not build:" >&2; head -n 30 "$out/build.err" >&2; exit 1; }
+export LD_LIBRARY_PATH=$libdir
+build_sample "$source" prog || exit 1
 
 start_xvfb || exit 1
 trap 'kill "$app" 2>/dev/null; stop_xvfb' EXIT

@@ -11,8 +11,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 mkdir -p "$out"
 
-CPATH=$include LIBRARY_PATH=$libdir g++ "$source" -lbe -o "$out/storage_sample" \
-	2>"$out/build.err" || { echo "FAIL: g++ $source -lbe" >&2; cat "$out/build.err" >&2; exit 1; }
+build_sample "$source" storage_sample || exit 1
 
 # A folder on a small volume of its own where there is one, so that the query's walk is short.
 parent=/dev/shm
