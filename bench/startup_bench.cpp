@@ -313,41 +313,19 @@ void startup(benchmark::State& state, const char* backend, int megabytes)
 	printf("\n");
 }
 
-void BM_Startup_Empty_Headless(benchmark::State& state)
-{
-	startup(state, "headless", 0);
-}
-void BM_Startup_Empty_Xvfb(benchmark::State& state)
-{
-	startup(state, "sdl", 0);
-}
-void BM_Startup_C50MB_Headless(benchmark::State& state)
-{
-	startup(state, "headless", 50);
-}
-void BM_Startup_C50MB_Xvfb(benchmark::State& state)
-{
-	startup(state, "sdl", 50);
-}
-void BM_Open_C5MB(benchmark::State& state)
-{
-	startup(state, "headless", 5);
-}
-void BM_Open_C500MB(benchmark::State& state)
-{
-	startup(state, "headless", 500);
-}
-void BM_Open_C1000MB(benchmark::State& state)
-{
-	startup(state, "headless", 1000);
-}
-
 } // namespace
 
-BENCHMARK(BM_Startup_Empty_Headless)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Startup_Empty_Xvfb)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Startup_C50MB_Headless)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Startup_C50MB_Xvfb)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Open_C5MB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Open_C500MB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_Open_C1000MB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(startup, Startup_Empty_Headless, "headless", 0)
+	->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(startup, Startup_Empty_Xvfb, "sdl", 0)
+	->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(startup, Startup_C50MB_Headless, "headless", 50)
+	->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(startup, Startup_C50MB_Xvfb, "sdl", 50)
+	->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(startup, Open_C5MB, "headless", 5)
+	->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(startup, Open_C500MB, "headless", 500)
+	->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(startup, Open_C1000MB, "headless", 1000)
+	->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
