@@ -3,6 +3,7 @@
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -26,14 +27,21 @@ namespace {
 class OutputRow : public BListItem
 {
 public:
-	// `folder`: where the tools' relative names start.
-	OutputRow(const char* text, size_t length, const std::string& folder)
+	// `folders`: where the tools' relative names start, the likeliest first. The first that
+	// holds the file is taken, else the first.
+	OutputRow(const char* text, size_t length, const std::vector<const std::string*>& folders)
 	    : fText(text, length)
 	{
-		if (ParseCompilerLine(text, length, &fPlace) && fPlace.file[0] != '/')
-			fPath = folder + "/" + fPlace.file;
-		else
+		if (!ParseCompilerLine(text, length, &fPlace) || fPlace.file[0] == '/') {
 			fPath = fPlace.file;
+			return;
+		}
+		fPath = *folders[0] + "/" + fPlace.file;
+		for (size_t i = 1; i < folders.size() && access(fPath.c_str(), F_OK) != 0; i++) {
+			std::string other = *folders[i] + "/" + fPlace.file;
+			if (access(other.c_str(), F_OK) == 0)
+				fPath = other;
+		}
 	}
 
 	explicit OutputRow(const std::string& text, CompilerLine::Kind kind) : fText(text)
@@ -212,6 +220,7 @@ void BuildOutputWindow::Start(BMessage* message)
 	message->FindString("folder", &folder);
 	fFolder = folder;
 	fMakeFolders.clear();
+	fLeftFolders.clear();
 	const char* name = NULL;
 	if (message->FindString("name", &name) == B_OK) {
 		std::string title = std::string("Build Output: ") + name;
@@ -243,13 +252,23 @@ void BuildOutputWindow::AddRows(BMessage* message)
 		bool entering;
 		std::string folder;
 		if (ParseMakeDirectory(text, length, &entering, &folder)) {
-			if (entering)
+			if (entering) {
 				fMakeFolders.push_back(folder[0] == '/' ? folder : fFolder + "/" + folder);
-			else if (!fMakeFolders.empty())
+			} else if (!fMakeFolders.empty()) {
+				fLeftFolders.insert(fLeftFolders.begin(), fMakeFolders.back());
+				if (fLeftFolders.size() > kLeftFoldersKept)
+					fLeftFolders.pop_back();
 				fMakeFolders.pop_back();
+			}
 		}
-		rows.AddItem(new OutputRow(text, length,
-		                           fMakeFolders.empty() ? fFolder : fMakeFolders.back()));
+		// The tools' output and error streams come through two pipes, so a make's "Leaving
+		// directory" can be read before the errors written while it was still inside: a name
+		// not found where make is now is looked for in the folders it just left.
+		std::vector<const std::string*> folders;
+		folders.push_back(fMakeFolders.empty() ? &fFolder : &fMakeFolders.back());
+		for (const std::string& left : fLeftFolders)
+			folders.push_back(&left);
+		rows.AddItem(new OutputRow(text, length, folders));
 	}
 	fRows->AddList(&rows);
 	ScrollToEnd(wasAtEnd);

@@ -52,6 +52,9 @@ private:
 	std::string fFolder;
 	// The folders a recursive make went into, innermost last.
 	std::vector<std::string> fMakeFolders;
+	// The folders it came out of last, the latest first.
+	std::vector<std::string> fLeftFolders;
+	static const size_t kLeftFoldersKept = 8;
 	bool fFull;
 };
 

@@ -412,40 +412,61 @@ TEST(BuildEnding, SaysTheExitStatusOrTheSignal)
 
 TEST_F(BuildOutputTest, ErrorsOfARecursiveMakeAreFoundInItsFolder)
 {
+	// The second make prints as a sub-make does, but its error comes out after it has left the
+	// folder: how the two pipes may be read on a busy machine.
+	struct Case {
+		const char* name;
+		const char* makefile;
+	} cases[] = {
+		{"make -C sub", "all:\n\t@$(MAKE) -C sub\n"},
+		{"error read after leaving",
+		 "all:\n"
+		 "\t@echo \"make[1]: Entering directory '$(CURDIR)/sub'\"\n"
+		 "\t@echo \"make[1]: Leaving directory '$(CURDIR)/sub'\"; sleep 0.3\n"
+		 "\t@echo \"x.cpp:3:10: error: 'y' was not declared in this scope\" >&2; false\n"},
+	};
 	std::string sub = fFolder + "/sub";
 	mkdir(sub.c_str(), 0755);
-	Write(fFolder + "/Makefile", "all:\n\t@$(MAKE) -C sub\n");
 	Write(sub + "/Makefile", "all:\n\t@g++ -c x.cpp -o x.o\n");
 	Write(sub + "/x.cpp", "int f()\n{\n  return y;\n}\n");
-	Write(fFolder + "/notes.txt", "x");
-	KelmWindow* editor = Open(fFolder + "/notes.txt");
-	testing::internal::CaptureStdout();
-	testing::internal::CaptureStderr();
-	editor->PostMessage(PROJECT_MAKE);
-	BuildOutputWindow* output = OutputOf(editor);
-	ASSERT_NE(output, nullptr);
-	std::vector<Row> rows = Ended(output);
-	testing::internal::GetCapturedStdout();
-	testing::internal::GetCapturedStderr();
-	int32 error = -1;
-	for (size_t i = 0; i < rows.size(); i++) {
-		if (rows[i].place.kind == CompilerLine::kError && rows[i].place.line > 0)
-			error = (int32)i;
-	}
-	ASSERT_GE(error, 0);
-	std::string path;
-	ASSERT_TRUE(output->Lock());
-	output->RowAt(error, NULL, NULL, &path);
-	output->Unlock();
-	EXPECT_EQ(path, sub + "/x.cpp");
-	Idle(output);
-	Click(output, error);
-	ASSERT_TRUE(WaitFor([&] { return fApp->Count(BUILD_OPEN_AT_LINE) == 1; }));
-	entry_ref expected, got;
+	entry_ref expected;
 	ASSERT_EQ(get_ref_for_path((sub + "/x.cpp").c_str(), &expected), B_OK);
-	EXPECT_EQ(fApp->Messages(BUILD_OPEN_AT_LINE)[0].FindRef("refs", &got), B_OK);
-	EXPECT_TRUE(got == expected);
-	EXPECT_EQ(fApp->Messages(BUILD_OPEN_AT_LINE)[0].GetInt32("line", 0), 3);
+	for (size_t n = 0; n < sizeof(cases) / sizeof(cases[0]); n++) {
+		SCOPED_TRACE(cases[n].name);
+		Write(fFolder + "/Makefile", cases[n].makefile);
+		// A window of its own for each build, so that each has its own output window.
+		std::string notes = fFolder + "/notes-" + std::to_string(n) + ".txt";
+		Write(notes, "x");
+		KelmWindow* editor = Open(notes);
+		int32 opened = fApp->Count(BUILD_OPEN_AT_LINE);
+		testing::internal::CaptureStdout();
+		testing::internal::CaptureStderr();
+		editor->PostMessage(PROJECT_MAKE);
+		BuildOutputWindow* output = OutputOf(editor);
+		ASSERT_NE(output, nullptr);
+		std::vector<Row> rows = Ended(output);
+		testing::internal::GetCapturedStdout();
+		testing::internal::GetCapturedStderr();
+		int32 error = -1;
+		for (size_t i = 0; i < rows.size(); i++) {
+			if (rows[i].place.kind == CompilerLine::kError && rows[i].place.line > 0)
+				error = (int32)i;
+		}
+		ASSERT_GE(error, 0);
+		std::string path;
+		ASSERT_TRUE(output->Lock());
+		output->RowAt(error, NULL, NULL, &path);
+		output->Unlock();
+		EXPECT_EQ(path, sub + "/x.cpp");
+		Idle(output);
+		Click(output, error);
+		ASSERT_TRUE(WaitFor([&] { return fApp->Count(BUILD_OPEN_AT_LINE) == opened + 1; }));
+		entry_ref got;
+		BMessage message = fApp->Messages(BUILD_OPEN_AT_LINE).back();
+		EXPECT_EQ(message.FindRef("refs", &got), B_OK);
+		EXPECT_TRUE(got == expected);
+		EXPECT_EQ(message.GetInt32("line", 0), 3);
+	}
 }
 
 TEST_F(BuildOutputTest, ALongOutputKeepsItsFirstRowsAndSaysMoreFollows)
