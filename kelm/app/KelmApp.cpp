@@ -4,6 +4,7 @@
 
 #include <FilePanel.h>
 #include <OS.h>
+#include <Screen.h>
 #include <Window.h>
 
 #include "app/Commands.h"
@@ -31,7 +32,8 @@ KelmApp::KelmApp()
 	// A failed registration is survived: the project type only helps the desktop.
 	RegisterProjectType();
 
-	if (SPLASH) {
+	// The splash waits for the display; a display that cannot be reached shows nothing.
+	if (SPLASH && BScreen().IsValid()) {
 		fSplash = new KelmSplashScreen(splash);
 		fSplash->Show();
 		snooze(1500000);
@@ -151,6 +153,11 @@ void KelmApp::ReadyToRun()
 {
 	if (CountWindows() == 0)
 		NewWindow(NULL);
+	// The display was being reached while the first window was made.
+	if (!BScreen().IsValid()) {
+		fprintf(stderr, "no display: set DISPLAY, or run under xvfb-run\n");
+		PostMessage(B_QUIT_REQUESTED);
+	}
 }
 
 void KelmApp::ArgvReceived(int32, char**)

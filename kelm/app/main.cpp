@@ -5,19 +5,25 @@
 
 #include <stdio.h>
 
+#include "server/DisplayServer.h"
+
 int main(int argc, char** argv)
 {
 	ReadSwitches(argc, argv);
 
 	// No window could show: say so and stop rather than run unseen.
-	if (!BScreen().IsValid()) {
+	if (!BPrivate::DisplayServer::CanStart()) {
 		fprintf(stderr, "no display: set DISPLAY, or run under xvfb-run\n");
 		return 1;
 	}
+	// The display connects while the application and its first window are made; the first
+	// window waits for it only to show itself.
+	BPrivate::DisplayServer::StartInBackground();
 
 	AApplication = new KelmApp();
 	AApplication->Run();
 	delete AApplication;
 	AApplication = NULL;
-	return 0;
+	// A display named but not reached: ReadyToRun said so and quit.
+	return BScreen().IsValid() ? 0 : 1;
 }

@@ -132,10 +132,7 @@ KelmWindow::KelmWindow(BRect frame, entry_ref* ref, int16 number, BMessage* sett
 {
 	MainWindow = this;
 
-	BRect screen = BScreen(B_MAIN_SCREEN_ID).Frame();
 	BRect bounds = Bounds();
-	MoveTo((int32)((screen.Width() - bounds.Width()) * 0.5),
-	       (int32)((screen.Height() - bounds.Height()) * 0.5));
 
 	Log("KelmWindow constructor");
 
@@ -190,6 +187,10 @@ KelmWindow::KelmWindow(BRect frame, entry_ref* ref, int16 number, BMessage* sett
 
 	AdaptTitle();
 	TextView->MakeFocus(true);
+	// Centred only now: the screen's size is the first thing that waits for the display.
+	BRect screen = BScreen(B_MAIN_SCREEN_ID).Frame();
+	MoveTo((int32)((screen.Width() - bounds.Width()) * 0.5),
+	       (int32)((screen.Height() - bounds.Height()) * 0.5));
 	Show();
 
 	if (DocumentRef != NULL && TextView->LoadInterrupted()) {

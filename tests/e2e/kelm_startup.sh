@@ -17,17 +17,31 @@ export XDG_RUNTIME_DIR=$work/run
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 
-# No display: the message and a failing status within a second, no window thread left running.
-began=$(date +%s%3N)
-env -u DISPLAY -u WAYLAND_DISPLAY -u KELM_BACKEND timeout 5 "$kelm" >/dev/null 2>"$out/nodisplay.err"
-status=$?
-took=$(($(date +%s%3N) - began))
-if [ "$status" -eq 0 ] || [ "$status" -eq 124 ] || [ "$took" -gt 1000 ] ||
-	! grep -q "no display: set DISPLAY, or run under xvfb-run" "$out/nodisplay.err"; then
-	echo "FAIL: without a display: status $status after $took ms:" >&2
-	cat "$out/nodisplay.err" >&2
-	exit 1
-fi
+# No display, or one named that nothing answers (SDL must not fall back to an off-screen
+# driver): the message and a failing status within a second, with and without the splash.
+unreached=:1999
+while [ -e "/tmp/.X11-unix/X${unreached#:}" ]; do unreached=":$((${unreached#:} + 1))"; done
+for case in "none" "none -nosplash" "$unreached" "$unreached -nosplash"; do
+	display=${case%% *}
+	switch=
+	[ "$display" != "$case" ] && switch=${case#* }
+	began=$(date +%s%3N)
+	if [ "$display" = none ]; then
+		env -u DISPLAY -u WAYLAND_DISPLAY -u KELM_BACKEND timeout 5 "$kelm" $switch \
+			>/dev/null 2>"$out/nodisplay.err"
+	else
+		env -u WAYLAND_DISPLAY -u KELM_BACKEND DISPLAY="$display" timeout 5 "$kelm" $switch \
+			>/dev/null 2>"$out/nodisplay.err"
+	fi
+	status=$?
+	took=$(($(date +%s%3N) - began))
+	if [ "$status" -eq 0 ] || [ "$status" -eq 124 ] || [ "$took" -gt 1000 ] ||
+		! grep -q "no display: set DISPLAY, or run under xvfb-run" "$out/nodisplay.err"; then
+		echo "FAIL: display $case: status $status after $took ms:" >&2
+		cat "$out/nodisplay.err" >&2
+		exit 1
+	fi
+done
 
 start_xvfb || exit 1
 app=

@@ -18,6 +18,13 @@ DisplayServer* sServer = nullptr;
 bool sStartFailed = false;
 std::string sChoice;
 
+// A start begun and not yet waited for: its server and the answer of the backend's Init.
+struct PendingStart {
+	DisplayServer* server;
+	std::future<status_t> result;
+};
+PendingStart* sPending = nullptr;
+
 std::string
 choice()
 {
@@ -81,20 +88,20 @@ DisplayServer::WouldBeHeadless()
 	return choice() == "headless";
 }
 
-DisplayServer*
-DisplayServer::Get()
+// Under sStartLock: creates the backend and starts the server's thread, which initialises it.
+bool
+DisplayServer::_BeginStart(bool quiet)
 {
-	std::lock_guard<std::mutex> lock(sStartLock);
-	if (sServer || sStartFailed)
-		return sServer;
-
 	std::string name = choice();
-	trace_startup("display", name.c_str());
 	Backend* backend = nullptr;
 	if (name == "headless") {
+		trace_startup("display", name.c_str());
 		backend = create_headless_backend();
 	} else if (name == "sdl") {
+		trace_startup("display", name.c_str());
 		backend = create_sdl_backend();
+	} else if (quiet) {
+		return false;
 	} else if (name.empty()) {
 		fprintf(stderr, "no display: set DISPLAY, or run under xvfb-run\n");
 	} else {
@@ -103,27 +110,39 @@ DisplayServer::Get()
 	}
 	if (backend == nullptr) {
 		sStartFailed = true;
-		return nullptr;
+		return false;
 	}
 
 	DisplayServer* server = new DisplayServer(backend, backend->IsHeadless());
-	std::promise<status_t> started;
-	std::future<status_t> result = started.get_future();
-	server->fThread = std::thread([server, &started] {
+	auto started = std::make_shared<std::promise<status_t>>();
+	sPending = new PendingStart{server, started->get_future()};
+	server->fThread = std::thread([server, started] {
 		server->fThreadId = std::this_thread::get_id();
 		status_t status = server->fBackend->Init();
-		started.set_value(status);
+		started->set_value(status);
 		if (status == B_OK)
 			server->_Run();
 	});
-	if (result.get() != B_OK) {
+	return true;
+}
+
+// Under sStartLock: waits for the pending start and makes its server the running one.
+void
+DisplayServer::_FinishStart()
+{
+	PendingStart* pending = sPending;
+	sPending = nullptr;
+	DisplayServer* server = pending->server;
+	status_t status = pending->result.get();
+	delete pending;
+	if (status != B_OK) {
 		server->fThread.join();
 		delete server->fBackend;
 		delete server;
 		sStartFailed = true;
-		return nullptr;
+		return;
 	}
-	server->fScale = backend->Scale();
+	server->fScale = server->fBackend->Scale();
 	if (const char* scale = getenv("KELM_SCALE")) {
 		if (*scale && parse_scale(scale) == 0)
 			fprintf(stderr, "display: KELM_SCALE \"%s\" ignored (use 1, 2 or 3)\n", scale);
@@ -131,6 +150,26 @@ DisplayServer::Get()
 	sServer = server;
 	trace_startup("display ready");
 	atexit(_Stop);
+}
+
+void
+DisplayServer::StartInBackground()
+{
+	std::lock_guard<std::mutex> lock(sStartLock);
+	if (sServer || sStartFailed || sPending)
+		return;
+	_BeginStart(true);
+}
+
+DisplayServer*
+DisplayServer::Get()
+{
+	std::lock_guard<std::mutex> lock(sStartLock);
+	if (sServer || sStartFailed)
+		return sServer;
+	if (sPending == nullptr && !_BeginStart(false))
+		return nullptr;
+	_FinishStart();
 	return sServer;
 }
 

@@ -29,6 +29,10 @@ public:
 	// The running server, started on first use; nullptr (after one message on standard
 	// error) when there is no display and no explicit choice of the headless backend.
 	static DisplayServer* Get();
+	// Begins connecting to the display on the server's thread and returns at once, so that a
+	// program sets itself up meanwhile; the first Get() waits for the connection. Does nothing
+	// (and says nothing) when there is no display to start.
+	static void StartInBackground();
 	// "headless" or "sdl"; decides for the next start. Tests call it before any window.
 	static void SetBackendChoice(const char* name);
 	// True when the server runs, or Get() would start one without complaint.
@@ -117,6 +121,8 @@ private:
 	void _ActivateNext(int32 leaving);
 	std::shared_ptr<Frame> _FrameFor(int32 id);
 	static void _Stop();
+	static bool _BeginStart(bool quiet);
+	static void _FinishStart();
 
 	Backend* fBackend;
 	bool fHeadless;

@@ -106,6 +106,10 @@ SdlBackend::Init()
 	// even when the press was in a menu (which never takes the focus): the click then comes
 	// back partly in the other window's coordinates. We capture ourselves (_UpdateCapture).
 	SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+	// Only a real display: without it SDL falls back to an off-screen or console driver, and
+	// a program whose display cannot be reached would run on unseen.
+	if (getenv("SDL_VIDEODRIVER") == nullptr)
+		SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
 	install_x_error_handler();
 	if (SDL_Init(SDL_INIT_VIDEO) != 0) {
 		fprintf(stderr, "display: cannot open the display: %s\n", SDL_GetError());
