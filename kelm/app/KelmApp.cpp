@@ -1,6 +1,8 @@
 #include "app/KelmApp.h"
 
 #include <stdio.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <FilePanel.h>
 #include <OS.h>
@@ -29,8 +31,13 @@ KelmApp::KelmApp()
 {
 	Log("KelmApp constructor");
 
-	// A failed registration is survived: the project type only helps the desktop.
-	RegisterProjectType();
+	// A failed registration is survived: the project type only helps the desktop. At a first
+	// start it writes the desktop's type database (a child process and synced files), so it
+	// runs beside the first window, at the lowest priority, instead of before it.
+	fTypeRegistration = std::thread([] {
+		setpriority(PRIO_PROCESS, (id_t)gettid(), 19);
+		RegisterProjectType();
+	});
 
 	// The splash waits for the display; a display that cannot be reached shows nothing.
 	if (SPLASH && BScreen().IsValid()) {
@@ -49,6 +56,7 @@ KelmApp::KelmApp()
 KelmApp::~KelmApp()
 {
 	Log("KelmApp destructor");
+	fTypeRegistration.join();
 	SaveSettings(&fSettings);
 }
 

@@ -7,6 +7,8 @@
 #include <Message.h>
 #include <Messenger.h>
 
+#include <thread>
+
 class BFilePanel;
 class GoToLineWindow;
 class KelmSplashScreen;
@@ -45,6 +47,8 @@ private:
 	// Tells whether fGoToLine still runs: a quit that a later window refused may have
 	// closed it.
 	BMessenger fGoToLineMessenger;
+	// Registers the project type with the desktop; joined before the application ends.
+	std::thread fTypeRegistration;
 };
 
 #endif // KELM_KELM_APP_H
