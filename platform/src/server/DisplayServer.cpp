@@ -93,32 +93,30 @@ bool
 DisplayServer::_BeginStart(bool quiet)
 {
 	std::string name = choice();
-	Backend* backend = nullptr;
-	if (name == "headless") {
-		trace_startup("display", name.c_str());
-		backend = create_headless_backend();
-	} else if (name == "sdl") {
-		trace_startup("display", name.c_str());
-		backend = create_sdl_backend();
-	} else if (quiet) {
-		return false;
-	} else if (name.empty()) {
-		fprintf(stderr, "no display: set DISPLAY, or run under xvfb-run\n");
-	} else {
-		fprintf(stderr, "display: unknown backend \"%s\" (use sdl or headless)\n",
-			name.c_str());
-	}
-	if (backend == nullptr) {
+	bool headless = name == "headless";
+	if (!headless && name != "sdl") {
+		if (quiet)
+			return false;
+		if (name.empty())
+			fprintf(stderr, "no display: set DISPLAY, or run under xvfb-run\n");
+		else
+			fprintf(stderr, "display: unknown backend \"%s\" (use sdl or headless)\n",
+				name.c_str());
 		sStartFailed = true;
 		return false;
 	}
+	trace_startup("display", name.c_str());
 
-	DisplayServer* server = new DisplayServer(backend, backend->IsHeadless());
+	// The SDL backend's module is loaded on the server's thread, with SDL and its libraries.
+	DisplayServer* server =
+		new DisplayServer(headless ? create_headless_backend() : nullptr, headless);
 	auto started = std::make_shared<std::promise<status_t>>();
 	sPending = new PendingStart{server, started->get_future()};
 	server->fThread = std::thread([server, started] {
 		server->fThreadId = std::this_thread::get_id();
-		status_t status = server->fBackend->Init();
+		if (server->fBackend == nullptr)
+			server->fBackend = create_sdl_backend();
+		status_t status = server->fBackend != nullptr ? server->fBackend->Init() : B_ERROR;
 		started->set_value(status);
 		if (status == B_OK)
 			server->_Run();

@@ -79,11 +79,16 @@ install_x_error_handler()
 
 } // namespace
 
-Backend*
-create_sdl_backend()
+} // namespace BPrivate
+
+// The module's one entry point, found by name when libbe loads it.
+extern "C" __attribute__((visibility("default"))) BPrivate::Backend*
+be_create_sdl_backend()
 {
-	return new SdlBackend();
+	return new BPrivate::SdlBackend();
 }
+
+namespace BPrivate {
 
 SdlBackend::SdlBackend() {}
 
