@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <future>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace BPrivate {
 
@@ -150,12 +152,47 @@ DisplayServer::_FinishStart()
 	atexit(_Stop);
 }
 
+namespace {
+
+// Xlib keeps the compiled table of the locale's compose sequences only in a folder that exists
+// (~/.compose-cache or $XCOMPOSECACHE); without one, every start parses the whole Compose file
+// again while it opens the input method (about 10 ms). Xlib checks what it reads there and writes
+// it only for users other than root.
+void
+use_compose_cache()
+{
+	if (getenv("XCOMPOSECACHE") != nullptr || geteuid() == 0)
+		return;
+	const char* home = getenv("HOME");
+	if (home == nullptr || home[0] != '/')
+		return;
+	struct stat st;
+	if (stat((std::string(home) + "/.compose-cache").c_str(), &st) == 0)
+		return;
+	const char* xdg = getenv("XDG_CACHE_HOME");
+	std::string folder = xdg != nullptr && xdg[0] == '/' ? xdg : std::string(home) + "/.cache";
+	mkdir(folder.c_str(), 0700);
+	folder += "/kelm";
+	mkdir(folder.c_str(), 0700);
+	folder += "/compose";
+	mkdir(folder.c_str(), 0700);
+	if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()
+		|| (st.st_mode & 0077) != 0)
+		return;
+	setenv("XCOMPOSECACHE", (folder + "/").c_str(), 0);
+}
+
+} // namespace
+
 void
 DisplayServer::StartInBackground()
 {
 	std::lock_guard<std::mutex> lock(sStartLock);
 	if (sServer || sStartFailed || sPending)
 		return;
+	// Called first thing, by a program's main thread: no other thread reads the environment yet.
+	if (choice() == "sdl")
+		use_compose_cache();
 	_BeginStart(true);
 }
 

@@ -31,7 +31,8 @@ public:
 	static DisplayServer* Get();
 	// Begins connecting to the display on the server's thread and returns at once, so that a
 	// program sets itself up meanwhile; the first Get() waits for the connection. Does nothing
-	// (and says nothing) when there is no display to start.
+	// (and says nothing) when there is no display to start. Call it from the main thread before
+	// any other thread starts: it may set the environment for Xlib.
 	static void StartInBackground();
 	// "headless" or "sdl"; decides for the next start. Tests call it before any window.
 	static void SetBackendChoice(const char* name);
