@@ -8,6 +8,8 @@
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
+#include <pango/pangofc-font.h>
+#include <hb.h>
 
 #include <algorithm>
 #include <list>
@@ -469,13 +471,6 @@ FontEntry::_Init(const char* family, const char* style, float size)
 	fFace = face_of(fDescription);
 	pango_font_description_set_absolute_size(fDescription, size * PANGO_SCALE);
 
-	PangoFontMetrics* metrics = pango_context_get_metrics(gUnhinted, fDescription, nullptr);
-	fHeight.ascent = pango_font_metrics_get_ascent(metrics) / (float)PANGO_SCALE;
-	fHeight.descent = pango_font_metrics_get_descent(metrics) / (float)PANGO_SCALE;
-	float height = pango_font_metrics_get_height(metrics) / (float)PANGO_SCALE;
-	fHeight.leading = std::max(0.0f, height - fHeight.ascent - fHeight.descent);
-	pango_font_metrics_unref(metrics);
-
 	// Advances of printable ASCII from one shaped run; kept only when they add up to
 	// the run's own width, so that the table and Pango always agree.
 	for (int i = 0; i < 128; i++)
@@ -487,6 +482,33 @@ FontEntry::_Init(const char* family, const char* style, float size)
 	pango_layout_set_font_description(gLayout, fDescription);
 	pango_layout_set_text(gLayout, ascii, 95);
 	PangoLayoutLine* line = pango_layout_get_line_readonly(gLayout, 0);
+
+	// The height is that of the first font the family gives, as Pango's context metrics have
+	// it; read from the font that shaped the run, without Pango shaping its sample text of the
+	// language again for average widths we never use (a few milliseconds a font).
+	PangoFont* first = line->runs != nullptr
+		? ((PangoGlyphItem*)line->runs->data)->item->analysis.font : nullptr;
+	hb_font_t* shaper = first != nullptr ? pango_font_get_hb_font(first) : nullptr;
+	hb_font_extents_t extents;
+	FcMatrix* matrix = nullptr;
+	bool plain = first != nullptr && PANGO_IS_FC_FONT(first)
+		&& FcPatternGetMatrix(pango_fc_font_get_pattern(PANGO_FC_FONT(first)), FC_MATRIX, 0,
+			   &matrix) != FcResultMatch;
+	if (plain && shaper != nullptr
+		&& hb_font_get_h_extents(shaper, &extents)) {
+		fHeight.ascent = extents.ascender / (float)PANGO_SCALE;
+		fHeight.descent = -extents.descender / (float)PANGO_SCALE;
+		float height = (extents.ascender - extents.descender + extents.line_gap)
+			/ (float)PANGO_SCALE;
+		fHeight.leading = std::max(0.0f, height - fHeight.ascent - fHeight.descent);
+	} else {
+		PangoFontMetrics* metrics = pango_context_get_metrics(gUnhinted, fDescription, nullptr);
+		fHeight.ascent = pango_font_metrics_get_ascent(metrics) / (float)PANGO_SCALE;
+		fHeight.descent = pango_font_metrics_get_descent(metrics) / (float)PANGO_SCALE;
+		float height = pango_font_metrics_get_height(metrics) / (float)PANGO_SCALE;
+		fHeight.leading = std::max(0.0f, height - fHeight.ascent - fHeight.descent);
+		pango_font_metrics_unref(metrics);
+	}
 	int advance[95] = {0};
 	int glyphs[95] = {0};
 	int total = 0;
