@@ -16,6 +16,10 @@
 #include <map>
 #include <math.h>
 #include <mutex>
+#include <thread>
+#include <condition_variable>
+#include <chrono>
+#include <vector>
 #include <string.h>
 #include <strings.h>
 #include <unordered_map>
@@ -101,6 +105,148 @@ private:
 	std::unordered_map<std::string, std::list<Item>::iterator> fIndex;
 };
 
+// A thread's own font map, with its context and a layout.
+struct PangoState {
+	PangoFontMap* map;
+	PangoContext* context;
+	PangoLayout* layout;
+};
+
+PangoState
+new_state()
+{
+	PangoState state;
+	state.map = pango_cairo_font_map_new();
+	state.context = new_context(state.map, true);
+	state.layout = new_layout(state.context);
+	return state;
+}
+
+// A thread that draws text for the first time made its font map then and loaded, shaped and
+// rasterised every font it used afresh: half of a window's first frame. One state is kept
+// ready instead, made on a thread of its own and warmed with each font as it comes into use,
+// for the next thread that draws. Never destroyed: threads may still draw while the process
+// exits.
+struct SpareState {
+	std::mutex lock;
+	std::condition_variable changed;
+	bool ready = false;       // `state` may be taken
+	bool warming = false;     // the worker holds `state`, or is making it
+	bool quitting = false;
+	PangoState state;
+	std::vector<PangoFontDescription*> pending;  // fonts the spare has not seen yet
+	std::vector<PangoFontDescription*> fonts;    // every font in use, for the next spare
+	std::thread worker;
+};
+SpareState& sSpare = *new SpareState;
+const size_t kSpareFonts = 8;
+
+void set_text(PangoLayout* layout, const char* string, int32 length);
+
+// Shapes and draws printable ASCII in each font, so that its fontset, face, shaping plan and
+// glyphs are loaded in the state's font map.
+void
+warm(const PangoState& state, const std::vector<PangoFontDescription*>& fonts)
+{
+	char ascii[95];
+	for (int i = 0; i < 95; i++)
+		ascii[i] = (char)(0x20 + i);
+	cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 16, 16);
+	cairo_t* cairo = cairo_create(surface);
+	for (PangoFontDescription* font : fonts) {
+		pango_layout_set_font_description(state.layout, font);
+		set_text(state.layout, ascii, 95);
+		cairo_move_to(cairo, 0, 12);
+		pango_cairo_show_layout_line(cairo, pango_layout_get_line_readonly(state.layout, 0));
+		cairo_new_path(cairo);
+	}
+	cairo_destroy(cairo);
+	cairo_surface_destroy(surface);
+	pango_layout_set_font_description(state.layout, nullptr);
+	pango_layout_set_text(state.layout, "", 0);
+}
+
+void
+spare_work()
+{
+	std::unique_lock<std::mutex> lock(sSpare.lock);
+	while (!sSpare.quitting) {
+		bool make = !sSpare.ready && !sSpare.warming;
+		if (!make && sSpare.pending.empty()) {
+			sSpare.changed.wait(lock);
+			continue;
+		}
+		std::vector<PangoFontDescription*> fonts;
+		if (make)
+			fonts = sSpare.fonts;
+		else
+			fonts.swap(sSpare.pending);
+		sSpare.pending.clear();
+		sSpare.ready = false;
+		sSpare.warming = true;
+		PangoState state = sSpare.state;
+		lock.unlock();
+		if (make)
+			state = new_state();
+		warm(state, fonts);
+		lock.lock();
+		sSpare.state = state;
+		sSpare.warming = false;
+		sSpare.ready = true;
+		sSpare.changed.notify_all();
+	}
+}
+
+void
+stop_spare_worker()
+{
+	{
+		std::lock_guard<std::mutex> guard(sSpare.lock);
+		sSpare.quitting = true;
+		sSpare.changed.notify_all();
+	}
+	if (sSpare.worker.joinable())
+		sSpare.worker.join();
+}
+
+// A font came into use (gLock held): the spare learns it, and the worker starts with the first.
+void
+spare_learns(const PangoFontDescription* description)
+{
+	std::lock_guard<std::mutex> guard(sSpare.lock);
+	// The first fonts are the system's and the program's own; a font panel that lists every
+	// family would otherwise load all of them into every spare.
+	if (sSpare.quitting || sSpare.fonts.size() >= kSpareFonts)
+		return;
+	sSpare.fonts.push_back(pango_font_description_copy(description));
+	sSpare.pending.push_back(sSpare.fonts.back());
+	if (!sSpare.worker.joinable()) {
+		sSpare.worker = std::thread(spare_work);
+		atexit(stop_spare_worker);
+	}
+	sSpare.changed.notify_all();
+}
+
+// The spare for this thread, if one is ready or about to be (a window's thread starts while
+// the spare still learns the fonts its window was made with); a new one is then made.
+bool
+take_spare(PangoState* state)
+{
+	std::unique_lock<std::mutex> lock(sSpare.lock);
+	if (!sSpare.worker.joinable() || sSpare.quitting)
+		return false;
+	if (!sSpare.ready
+		&& !sSpare.changed.wait_for(lock, std::chrono::milliseconds(50),
+			[] { return sSpare.ready || sSpare.quitting; }))
+		return false;
+	if (!sSpare.ready)
+		return false;
+	*state = sSpare.state;
+	sSpare.ready = false;
+	sSpare.changed.notify_all();
+	return true;
+}
+
 struct ThreadPango {
 	PangoFontMap* map;
 	PangoContext* context;
@@ -109,9 +255,12 @@ struct ThreadPango {
 
 	ThreadPango()
 	{
-		map = pango_cairo_font_map_new();
-		context = new_context(map, true);
-		layout = new_layout(context);
+		PangoState state;
+		if (!take_spare(&state))
+			state = new_state();
+		map = state.map;
+		context = state.context;
+		layout = state.layout;
 	}
 
 	~ThreadPango()
@@ -450,6 +599,7 @@ FontEntry::Get(const char* family, const char* style, float size)
 	FontEntry* entry = new FontEntry;
 	entry->_Init(family, style, size);
 	gEntries->emplace(key, entry);
+	spare_learns(entry->fDescription);
 	return entry;
 }
 
