@@ -1,0 +1,317 @@
+// Jumps in the editor window on the 50 MB reference C file, as Kelm opens it (default settings:
+// word wrap, colouring, status line), on the headless backend: from the key (Ctrl+End,
+// Ctrl+Home) or the Enter of Go to line to the first frame handed to the display server.
+// Each process loads the file once and, as after opening a file, waits until the window is
+// idle before the first Ctrl+End, which is the one a user meets first and costs the most; the
+// later jumps go back and forth. Also the time from the first Ctrl+End until the colours of
+// the last screen are settled. Aim: every jump 2 ms.
+#include <Entry.h>
+#include <InterfaceDefs.h>
+#include <Message.h>
+#include <OS.h>
+#include <TextControl.h>
+#include <View.h>
+#include <Window.h>
+
+#include "app/Globals.h"
+#include "editor/GoToLineWindow.h"
+#include "editor/KelmTextView.h"
+#include "editor/KelmWindow.h"
+#include "editor/SyntaxHighlighter.h"
+#include "interface/WindowPrivate.h"
+#include "settings/SettingsStore.h"
+
+#include "ReferenceTexts.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const int kProcesses = 5;
+const int kRoundTrips = 20;
+const int32 kKeyEnd = 0x35;
+const int32 kKeyHome = 0x20;
+const uint32 kControl = B_COMMAND_KEY | B_LEFT_COMMAND_KEY;
+const char kEnd[] = {B_END, 0};
+const char kHome[] = {B_HOME, 0};
+
+// What one process measured, in milliseconds.
+struct Figures
+{
+	double firstEnd;
+	double firstEndSettled;
+	double end;  // median of the round trips
+	double home; // median of the round trips
+	double worstJump;
+	double goToLast;
+	double homeAfterGoTo;
+};
+
+const char*
+input_path()
+{
+	static std::string path;
+	if (path.empty()) {
+		char name[] = "/tmp/kelm-jump-bench-XXXXXX.c";
+		int fd = mkstemps(name, 2);
+		if (fd >= 0)
+			close(fd);
+		path = name;
+		write_text_file(path, make_c_text());
+	}
+	return path.c_str();
+}
+
+double
+median(std::vector<double> values)
+{
+	std::sort(values.begin(), values.end());
+	return values[values.size() / 2];
+}
+
+// Idle, and no colouring left to do in steps of its own.
+void
+settle(BWindow* window, KelmTextView* view)
+{
+	while (true) {
+		BPrivate::wait_for_idle(window, 60000000);
+		window->Lock();
+		bool pending = view->Highlighter()->Pending();
+		window->Unlock();
+		if (!pending)
+			break;
+		snooze(1000);
+	}
+}
+
+// From pressing Control+key (Control already held, as when a user presses the chord) to
+// the first frame handed to the display.
+double
+chord(BWindow* window, const char* bytes, int32 key)
+{
+	uint64 frames = BPrivate::presented_frames(window);
+	bigtime_t start = system_time();
+	BPrivate::inject_key_down(window, bytes, key, kControl);
+	BPrivate::wait_for_present(window, frames, 60000000);
+	double ms = (system_time() - start) / 1000.0;
+	BPrivate::inject_key_up(window, bytes, key, kControl);
+	return ms;
+}
+
+double
+go_to_line(GoToLineWindow* goTo, BWindow* window, const std::string& line)
+{
+	goTo->Lock();
+	if (goTo->IsHidden())
+		goTo->Show();
+	BTextControl* field = dynamic_cast<BTextControl*>(goTo->FindView("textcontrol"));
+	field->SetText("");
+	field->MakeFocus(true);
+	goTo->Unlock();
+	BPrivate::wait_for_idle(goTo);
+	BPrivate::inject_text(goTo, line.c_str());
+	BPrivate::wait_for_idle(goTo);
+	uint64 frames = BPrivate::presented_frames(window);
+	bigtime_t start = system_time();
+	BPrivate::inject_key_down(goTo, "\n");
+	BPrivate::wait_for_present(window, frames, 60000000);
+	double ms = (system_time() - start) / 1000.0;
+	BPrivate::wait_for_idle(goTo);
+	return ms;
+}
+
+void
+measure(int fd)
+{
+	BPrivate::set_display_backend("headless");
+	BPrivate::set_headless_screen_size(1024, 768);
+	BMessage settings;
+	DefaultSettings(&settings);
+	entry_ref ref;
+	get_ref_for_path(input_path(), &ref);
+	KelmWindow* window = new KelmWindow(DefaultRect, &ref, 1, &settings);
+	BPrivate::inject_activate(window);
+	window->Lock();
+	KelmTextView* view = dynamic_cast<KelmTextView*>(window->FindView("KelmView"));
+	window->Unlock();
+	settle(window, view);
+	// The pulses after a load (caret, status line) have run, as before a user's first key.
+	snooze(1200000);
+	settle(window, view);
+	BPrivate::inject_modifiers_changed(window, kControl);
+	BPrivate::wait_for_idle(window);
+
+	Figures figures;
+	bigtime_t start = system_time();
+	figures.firstEnd = chord(window, kEnd, kKeyEnd);
+	settle(window, view);
+	figures.firstEndSettled = (system_time() - start) / 1000.0;
+
+	std::vector<double> ends, homes;
+	for (int i = 0; i < kRoundTrips; i++) {
+		homes.push_back(chord(window, kHome, kKeyHome));
+		settle(window, view);
+		ends.push_back(chord(window, kEnd, kKeyEnd));
+		settle(window, view);
+	}
+	figures.end = median(ends);
+	figures.home = median(homes);
+	figures.worstJump = std::max(*std::max_element(ends.begin(), ends.end()),
+		*std::max_element(homes.begin(), homes.end()));
+	figures.homeAfterGoTo = 0;
+
+	BPrivate::inject_modifiers_changed(window, 0);
+	chord(window, kHome, kKeyHome);
+	settle(window, view);
+	window->Lock();
+	std::string last = std::to_string(view->CountLines());
+	window->Unlock();
+	BRect frame = GoToLineRect;
+	frame.OffsetTo(200, 200);
+	GoToLineWindow* goTo = new GoToLineWindow(frame);
+	figures.goToLast = go_to_line(goTo, window, last);
+	settle(window, view);
+	window->Activate();
+	BPrivate::inject_activate(window);
+	BPrivate::inject_modifiers_changed(window, kControl);
+	settle(window, view);
+	figures.homeAfterGoTo = chord(window, kHome, kKeyHome);
+	settle(window, view);
+
+	if (write(fd, &figures, sizeof(figures)) != (ssize_t)sizeof(figures))
+		_exit(1);
+	_exit(0);
+}
+
+// The figures of each process; empty when one failed.
+const std::vector<Figures>&
+results()
+{
+	static std::vector<Figures> all;
+	static bool done = false;
+	if (done)
+		return all;
+	done = true;
+	input_path();
+	for (int p = 0; p < kProcesses; p++) {
+		int pipes[2];
+		if (pipe(pipes) != 0)
+			break;
+		pid_t child = fork();
+		if (child == 0) {
+			close(pipes[0]);
+			measure(pipes[1]);
+		}
+		close(pipes[1]);
+		Figures figures;
+		ssize_t got = read(pipes[0], &figures, sizeof(figures));
+		close(pipes[0]);
+		int status = 0;
+		waitpid(child, &status, 0);
+		if (got != (ssize_t)sizeof(figures)) {
+			all.clear();
+			break;
+		}
+		all.push_back(figures);
+	}
+	unlink(input_path());
+	return all;
+}
+
+template <typename F>
+void
+report(benchmark::State& state, F field)
+{
+	const std::vector<Figures>& all = results();
+	if (all.empty()) {
+		state.SkipWithError("a measuring process failed");
+		return;
+	}
+	std::vector<double> values;
+	for (const Figures& f : all)
+		values.push_back(field(f));
+	size_t i = 0;
+	for (auto _ : state) {
+		state.SetIterationTime(values[i % values.size()] / 1000);
+		i++;
+	}
+	state.counters["median_ms"] = median(values);
+	state.counters["worst_ms"] = *std::max_element(values.begin(), values.end());
+}
+
+// The first Ctrl+End after opening the file, to its frame.
+void
+BM_FirstCtrlEnd_C50MB(benchmark::State& state)
+{
+	report(state, [](const Figures& f) { return f.firstEnd; });
+}
+BENCHMARK(BM_FirstCtrlEnd_C50MB)
+	->Iterations(kProcesses)
+	->UseManualTime()
+	->Unit(benchmark::kMillisecond);
+
+// From the first Ctrl+End until the last screen is shown in its settled colours.
+void
+BM_FirstCtrlEndColoursSettled_C50MB(benchmark::State& state)
+{
+	report(state, [](const Figures& f) { return f.firstEndSettled; });
+}
+BENCHMARK(BM_FirstCtrlEndColoursSettled_C50MB)
+	->Iterations(kProcesses)
+	->UseManualTime()
+	->Unit(benchmark::kMillisecond);
+
+// Ctrl+Home and Ctrl+End back and forth afterwards (medians of each process).
+void
+BM_CtrlEnd_C50MB(benchmark::State& state)
+{
+	report(state, [](const Figures& f) { return f.end; });
+}
+BENCHMARK(BM_CtrlEnd_C50MB)->Iterations(kProcesses)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void
+BM_CtrlHome_C50MB(benchmark::State& state)
+{
+	report(state, [](const Figures& f) { return f.home; });
+}
+BENCHMARK(BM_CtrlHome_C50MB)->Iterations(kProcesses)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void
+BM_WorstCtrlEndOrHome_C50MB(benchmark::State& state)
+{
+	report(state, [](const Figures& f) { return f.worstJump; });
+}
+BENCHMARK(BM_WorstCtrlEndOrHome_C50MB)
+	->Iterations(kProcesses)
+	->UseManualTime()
+	->Unit(benchmark::kMillisecond);
+
+// Go to line with the number of the last line, from its Enter to the editor's frame, and
+// Ctrl+Home afterwards.
+void
+BM_GoToLastLine_C50MB(benchmark::State& state)
+{
+	report(state, [](const Figures& f) { return f.goToLast; });
+}
+BENCHMARK(BM_GoToLastLine_C50MB)
+	->Iterations(kProcesses)
+	->UseManualTime()
+	->Unit(benchmark::kMillisecond);
+
+void
+BM_CtrlHomeAfterGoTo_C50MB(benchmark::State& state)
+{
+	report(state, [](const Figures& f) { return f.homeAfterGoTo; });
+}
+BENCHMARK(BM_CtrlHomeAfterGoTo_C50MB)
+	->Iterations(kProcesses)
+	->UseManualTime()
+	->Unit(benchmark::kMillisecond);
+
+} // namespace
