@@ -211,8 +211,18 @@ const text_color_span* SyntaxHighlighter::ColorParagraph(int32 paragraph, int32 
 {
 	*count = 0;
 	uint32 state;
-	// Once a draw has spent its budget, the rest of it waits for the follow-up too.
-	bool sure = fRunner != NULL ? paragraph < fSure : Settle(paragraph, kDrawBudget);
+	// Once a draw has spent its budget, the rest of it waits for the follow-up too; so does a
+	// draw more than a budget's bytes below the last line ever lexed (a jump far down), at
+	// once rather than after spending the budget in vain.
+	bool sure;
+	if (fRunner != NULL)
+		sure = paragraph < fSure;
+	else if (paragraph >= fStates.Count() &&
+	         fView->ParagraphStart(paragraph) - fView->ParagraphStart(fStates.Count() - 1) >
+	             kDrawBudget)
+		sure = false;
+	else
+		sure = Settle(paragraph, kDrawBudget);
 	if (sure) {
 		state = fStates.At(paragraph);
 	} else {

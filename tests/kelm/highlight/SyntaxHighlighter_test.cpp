@@ -196,6 +196,25 @@ TEST_F(HighlighterTest, FarLinesAreLexedInBoundedSteps)
 	EXPECT_EQ(Colors(far), FreshColors(fView->Text())[far]);
 }
 
+// A jump far below anything lexed (Ctrl+End in a big file) draws at once: the draw lexes the
+// lines it shows, not a budget's worth from the top that could never reach them.
+TEST_F(HighlighterTest, AJumpFarDownLexesOnlyTheLinesShown)
+{
+	std::string text = MakeSource(200000, true);
+	fView->SetText(text.c_str());
+	Show(0, 59);
+	int32 last = fView->CountParagraphs() - 1;
+	int32 shownBytes = fView->TextLength() - fView->ParagraphStart(last - 59);
+	int64 lexed = fHighlighter->LexedBytes();
+	Show(last - 59, last);
+	EXPECT_LE(fHighlighter->LexedBytes() - lexed, shownBytes + 60);
+	while (!fHighlighter->Settle(last, SyntaxHighlighter::kChunkBudget)) {
+	}
+	std::vector<Spans> fresh = FreshColors(text);
+	for (int32 line = last - 59; line <= last; line++)
+		EXPECT_EQ(Colors(line), fresh[line]) << line;
+}
+
 TEST_F(HighlighterTest, ALineTooLongToLexInOneCallIsPassedOver)
 {
 	std::string text(3 * 1024 * 1024, 'x');
