@@ -57,20 +57,14 @@ void GoToLineWindow::GoToLine(const char* text)
 		return;
 	}
 
+	// Line n starts after the (n - 1)th newline; the view's line index knows where, so a
+	// big text is not walked.
 	int32 length = view->TextLength();
 	int32 target = -1;
-	if (length > 0 && line <= 1) {
+	if (length > 0 && line <= 1)
 		target = 0;
-	} else {
-		const char* bytes = view->Text();
-		long count = 1;
-		for (int32 i = 0; i < length; i++) {
-			if (bytes[i] == '\n' && ++count >= line) {
-				target = i + 1;
-				break;
-			}
-		}
-	}
+	else if (line >= 2 && line <= view->CountParagraphs())
+		target = view->ParagraphStart((int32)line - 1);
 	if (target >= 0) {
 		view->Select(target, target);
 		view->ScrollToSelection();
