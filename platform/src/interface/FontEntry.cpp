@@ -26,6 +26,15 @@
 
 namespace BPrivate {
 
+// How this thread's Pango shapes printable ASCII in one font, when every character is one
+// glyph of the font's own with its own advance: such a run is drawn from the table, exactly
+// as Pango would place its glyphs, without shaping it.
+struct PlainGlyphs {
+	cairo_scaled_font_t* font = nullptr; // null: the font needs Pango
+	PangoGlyph glyph[95];
+	int advance[95]; // Pango units
+};
+
 namespace {
 
 // Be text has neither kerning nor ligatures: a string is as wide as its characters,
@@ -252,6 +261,8 @@ struct ThreadPango {
 	PangoContext* context;
 	PangoLayout* layout;
 	LayoutCache cache;
+	std::unordered_map<const void*, PlainGlyphs> plain;
+	std::vector<cairo_glyph_t> glyphs;
 
 	ThreadPango()
 	{
@@ -265,6 +276,10 @@ struct ThreadPango {
 
 	~ThreadPango()
 	{
+		for (auto& item : plain) {
+			if (item.second.font != nullptr)
+				cairo_scaled_font_destroy(item.second.font);
+		}
 		g_object_unref(layout);
 		g_object_unref(context);
 		g_object_unref(map);
@@ -750,8 +765,87 @@ FontEntry::MeasureWithLayout(const char* string, int32 length) const
 	return logical.width / (float)PANGO_SCALE;
 }
 
+const PlainGlyphs&
+FontEntry::_PlainGlyphs() const
+{
+	ThreadPango& pango = thread_pango();
+	auto found = pango.plain.find(this);
+	if (found != pango.plain.end())
+		return found->second;
+	PlainGlyphs& plain = pango.plain[this];
+	char ascii[95];
+	for (int i = 0; i < 95; i++)
+		ascii[i] = (char)(0x20 + i);
+	PangoLayout* layout = new_layout(pango.context);
+	pango_layout_set_font_description(layout, fDescription);
+	pango_layout_set_text(layout, ascii, 95);
+	PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
+	// One run in one font, one glyph per character in order, none missing or moved, and the
+	// advances the width table holds.
+	bool usable = line->runs != nullptr && line->runs->next == nullptr;
+	PangoGlyphItem* item = usable ? (PangoGlyphItem*)line->runs->data : nullptr;
+	usable = usable && item->item->offset == 0 && item->glyphs->num_glyphs == 95;
+	for (int g = 0; usable && g < 95; g++) {
+		const PangoGlyphInfo& info = item->glyphs->glyphs[g];
+		usable = item->glyphs->log_clusters[g] == g && (info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) == 0
+			&& info.geometry.x_offset == 0 && info.geometry.y_offset == 0
+			&& fAdvance[0x20 + g] * PANGO_SCALE == info.geometry.width;
+		plain.glyph[g] = info.glyph;
+		plain.advance[g] = info.geometry.width;
+	}
+	if (usable) {
+		cairo_scaled_font_t* font
+			= pango_cairo_font_get_scaled_font((PangoCairoFont*)item->item->analysis.font);
+		if (font != nullptr && cairo_scaled_font_status(font) == CAIRO_STATUS_SUCCESS)
+			plain.font = cairo_scaled_font_reference(font);
+	}
+	g_object_unref(layout);
+	return plain;
+}
+
+bool
+FontEntry::DrawPlain(cairo_t* cairo, const char* string, int32 length, double x,
+	double baseline) const
+{
+	length = clamp_length(string, length);
+	for (int32 i = 0; i < length; i++) {
+		uint8 c = (uint8)string[i];
+		if (c < 0x20 || c > 0x7e)
+			return false;
+	}
+	// A surface that keeps the text (PDF) gets it through Pango.
+	if (cairo_surface_has_show_text_glyphs(cairo_get_target(cairo)))
+		return false;
+	const PlainGlyphs& plain = _PlainGlyphs();
+	if (plain.font == nullptr)
+		return false;
+	std::vector<cairo_glyph_t>& glyphs = thread_pango().glyphs;
+	glyphs.clear();
+	int position = 0;
+	for (int32 i = 0; i < length; i++) {
+		int index = (uint8)string[i] - 0x20;
+		if (plain.glyph[index] != PANGO_GLYPH_EMPTY)
+			glyphs.push_back(cairo_glyph_t{plain.glyph[index], x + (double)position / PANGO_SCALE,
+				baseline});
+		position += plain.advance[index];
+	}
+	if (!glyphs.empty()) {
+		cairo_set_scaled_font(cairo, plain.font);
+		cairo_show_glyphs(cairo, glyphs.data(), (int)glyphs.size());
+	}
+	return true;
+}
+
 void
 FontEntry::Draw(cairo_t* cairo, const char* string, int32 length, double x,
+	double baseline) const
+{
+	if (!DrawPlain(cairo, string, length, x, baseline))
+		DrawShaped(cairo, string, length, x, baseline);
+}
+
+void
+FontEntry::DrawShaped(cairo_t* cairo, const char* string, int32 length, double x,
 	double baseline) const
 {
 	length = clamp_length(string, length);

@@ -37,6 +37,8 @@ public:
 	static void Reload();
 };
 
+struct PlainGlyphs;
+
 // Family and style of the three system fonts (1 plain, 2 bold, 3 fixed).
 void system_font(int which, const char** family, const char** style);
 
@@ -63,10 +65,18 @@ public:
 	// cairo context's current source.
 	void Draw(cairo_t* cairo, const char* string, int32 length, double x,
 		double baseline) const;
+	// The two ways Draw takes: printable ASCII in a font whose glyphs and advances this
+	// thread knows is drawn from that table (false: not such a string, font or surface),
+	// anything else shaped by Pango. Both put every glyph in the same place.
+	bool DrawPlain(cairo_t* cairo, const char* string, int32 length, double x,
+		double baseline) const;
+	void DrawShaped(cairo_t* cairo, const char* string, int32 length, double x,
+		double baseline) const;
 
 private:
 	FontEntry() = default;
 	void _Init(const char* family, const char* style, float size);
+	const PlainGlyphs& _PlainGlyphs() const;
 
 	PangoFontDescription* fDescription = nullptr;
 	float fSize = 0;

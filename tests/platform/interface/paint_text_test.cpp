@@ -3,7 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cairo-pdf.h>
+#include <cairo.h>
 #include <math.h>
+#include <string.h>
+
+#include <string>
+
+#include <interface/FontEntry.h>
 
 #include "PaintCanvas.h"
 
@@ -124,4 +131,80 @@ TEST(PaintText, UnderlineAndStrikeoutFacesDrawRules)
 		fullRows += full;
 	}
 	EXPECT_EQ(fullRows, 1);
+}
+
+// Printable ASCII in a font without kerning or ligatures is drawn from a glyph table, not
+// shaped: every pixel as Pango's own drawing of the string, at any position and scale; on a
+// surface that keeps text (PDF), or with any other byte, the string goes to Pango.
+TEST(PaintText, AsciiFromTheGlyphTableDrawsAsPangoDoes)
+{
+	BFont bigPlain(be_plain_font);
+	bigPlain.SetSize(17);
+	BFont smallFixed(be_fixed_font);
+	smallFixed.SetSize(9.5f);
+	BFont boldFixed(be_fixed_font);
+	boldFixed.SetFace(B_BOLD_FACE);
+	const BFont* fonts[] = {be_plain_font, be_bold_font, be_fixed_font, &bigPlain, &smallFixed,
+		&boldFixed};
+	std::string ascii;
+	for (char c = 0x20; c < 0x7f; c++)
+		ascii += c;
+	const char* strings[] = {"Hello, World", "  int main(void) { return x->y != 0; }  ",
+		"ffi fl AV To WAVE", " ", ascii.c_str()};
+	int plainFonts = 0;
+	for (const BFont* font : fonts) {
+		const FontEntry* entry = font->Entry();
+		bool plain = false;
+		for (const char* string : strings) {
+			for (double scale : {1.0, 2.0}) {
+				for (double x : {3.0, 7.25}) {
+					SCOPED_TRACE(std::string(string) + " size " + std::to_string(font->Size())
+						+ " scale " + std::to_string(scale) + " x " + std::to_string(x));
+					int width = 1100, height = 60;
+					cairo_surface_t* surfaces[2];
+					for (int way = 0; way < 2; way++) {
+						surfaces[way] = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width,
+							height);
+						cairo_t* cairo = cairo_create(surfaces[way]);
+						cairo_set_source_rgb(cairo, 1, 1, 1);
+						cairo_paint(cairo);
+						cairo_set_source_rgb(cairo, 0.1, 0.2, 0.6);
+						cairo_scale(cairo, scale, scale);
+						if (way == 0)
+							plain = entry->DrawPlain(cairo, string, -1, x, 20);
+						else
+							entry->DrawShaped(cairo, string, -1, x, 20);
+						cairo_destroy(cairo);
+						cairo_surface_flush(surfaces[way]);
+					}
+					if (plain) {
+						int stride = cairo_image_surface_get_stride(surfaces[0]);
+						EXPECT_EQ(memcmp(cairo_image_surface_get_data(surfaces[0]),
+							cairo_image_surface_get_data(surfaces[1]), (size_t)stride * height), 0);
+					}
+					cairo_surface_destroy(surfaces[0]);
+					cairo_surface_destroy(surfaces[1]);
+				}
+			}
+		}
+		plainFonts += plain;
+	}
+	// The editor's font at least takes the table.
+	BFont fixed(be_fixed_font);
+	cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 100, 30);
+	cairo_t* cairo = cairo_create(image);
+	EXPECT_TRUE(fixed.Entry()->DrawPlain(cairo, "int x = 1;", -1, 0, 20));
+	EXPECT_GE(plainFonts, 1);
+	for (const char* other : {"caf\xc3\xa9", "a\tb", "\x01"})
+		EXPECT_FALSE(fixed.Entry()->DrawPlain(cairo, other, -1, 0, 20)) << other;
+	cairo_destroy(cairo);
+	cairo_surface_destroy(image);
+
+	cairo_surface_t* pdf = cairo_pdf_surface_create_for_stream(
+		[](void*, const unsigned char*, unsigned int) { return CAIRO_STATUS_SUCCESS; }, nullptr,
+		100, 100);
+	cairo = cairo_create(pdf);
+	EXPECT_FALSE(fixed.Entry()->DrawPlain(cairo, "int x = 1;", -1, 0, 20));
+	cairo_destroy(cairo);
+	cairo_surface_destroy(pdf);
 }
