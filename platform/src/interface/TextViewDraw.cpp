@@ -18,6 +18,14 @@ const rgb_color kSelectionFocused = {170, 204, 255, 255};
 const rgb_color kSelectionInactive = {214, 214, 214, 255};
 const rgb_color kHexColor = {150, 40, 40, 255};
 
+// Colours a colorizer gives: alpha 0 is the text's own colour, whatever the rest says.
+bool same_span_color(rgb_color a, rgb_color b)
+{
+	if (a.alpha == 0 || b.alpha == 0)
+		return a.alpha == b.alpha;
+	return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
+}
+
 } // namespace
 
 // Draws bytes [from, to) of one style run at x on the baseline; returns the new x. Tabs are
@@ -175,13 +183,19 @@ void BTextView::Draw(BRect updateRect)
 			}
 			rgb_color color = {run.style.red, run.style.green, run.style.blue, run.style.alpha};
 			if (spanCount > 0) {
-				// span: the first that starts after p.
+				// span: the first that starts after p. Spans of the colour p already has go
+				// into the same piece: fewer, longer strings draw faster.
 				while (span < spanCount && spans[span].offset <= p)
 					span++;
-				if (span < spanCount && spans[span].offset < runEnd)
-					runEnd = spans[span].offset;
-				if (span > 0 && spans[span - 1].color.alpha != 0)
-					color = spans[span - 1].color;
+				rgb_color current = span > 0 ? spans[span - 1].color : rgb_color{0, 0, 0, 0};
+				int32 next = span;
+				while (next < spanCount && spans[next].offset < runEnd
+					&& same_span_color(spans[next].color, current))
+					next++;
+				if (next < spanCount && spans[next].offset < runEnd)
+					runEnd = spans[next].offset;
+				if (current.alpha != 0)
+					color = current;
 			}
 			SetHighColor(color);
 			const char* bytes = text.Span(p, runEnd - p, scratch);
