@@ -189,3 +189,34 @@ TEST(TextBufferTest, BigFileLoadsWholeOrNotAtAll)
 	EXPECT_EQ("old", Contents(buffer));
 	close(fd);
 }
+
+// A big text's gap gives its pages back when it moves far: typing into those pages, filling
+// the gap past its length, and moving it back over them keep every byte.
+TEST(TextBufferTest, FarGapMovesKeepTheText)
+{
+	std::mt19937 random(17);
+	std::string model(12 * 1024 * 1024 + 77, '\0');
+	for (char& c : model)
+		c = (char)random();
+	TextBuffer buffer;
+	ASSERT_EQ(B_OK, buffer.SetText(model.data(), (int32)model.size()));
+	const int32 length = (int32)model.size();
+	const int32 places[] = {0, length, 5000, length / 2, length - 3, 1, length / 3};
+	for (int32 place : places) {
+		buffer.MoveGapTo(place);
+		std::string typed(1 + random() % 9000, 'x');
+		for (char& c : typed)
+			c = (char)random();
+		ASSERT_EQ(B_OK, buffer.Insert(place, typed.data(), (int32)typed.size()));
+		model.insert(place, typed);
+		ASSERT_EQ(B_OK, buffer.Remove(place / 2, place / 2 + 100));
+		model.erase(place / 2, 100);
+		ASSERT_TRUE(Contents(buffer) == model) << "gap moved to " << place;
+	}
+	// More than the whole gap typed at once into a released one.
+	buffer.MoveGapTo(100);
+	std::string big(1024 * 1024, 'y');
+	ASSERT_EQ(B_OK, buffer.Insert(100, big.data(), (int32)big.size()));
+	model.insert(100, big);
+	EXPECT_TRUE(std::string(buffer.Text(), buffer.Length()) == model);
+}

@@ -15,6 +15,8 @@ namespace BPrivate {
 static const int32 kMinGap = 256;
 static const int32 kMaxGap = 8 * 1024 * 1024;
 static const int32 kMaxLength = INT32_MAX - kMaxGap - 1;
+// Gaps at least this long give their pages back when they move far.
+static const int32 kReleasedGap = 64 * 1024;
 
 // Plain pages, no MADV_HUGEPAGE: where huge pages are given only on request, each 2 MB fault
 // may compact memory first, which made a 50 MB load take 220 ms instead of 20.
@@ -164,15 +166,30 @@ status_t TextBuffer::SetTextFromFile(int fd, off_t offset, int32 length,
 	return B_OK;
 }
 
+// The pages inside a gap that landed on text: their bytes are stale, and until typing reaches
+// them they need not stay resident (a big file's gap is most of a megabyte).
+static void release_gap(char* gap, size_t bytes)
+{
+	const uintptr_t kPage = 4096;
+	uintptr_t start = ((uintptr_t)gap + kPage - 1) & ~(kPage - 1);
+	uintptr_t end = ((uintptr_t)gap + bytes) & ~(kPage - 1);
+	if (end > start)
+		madvise((void*)start, end - start, MADV_DONTNEED);
+}
+
 void TextBuffer::_MoveGap(int32 offset) const
 {
 	if (offset == fGapStart)
 		return;
+	int32 distance = offset < fGapStart ? fGapStart - offset : offset - fGapStart;
 	if (offset < fGapStart)
 		memmove(fData + offset + fGapLength, fData + offset, fGapStart - offset);
 	else
 		memmove(fData + fGapStart, fData + fGapStart + fGapLength, offset - fGapStart);
 	fGapStart = offset;
+	// Only a gap that moved past its own length lies wholly on old text.
+	if (fGapLength >= kReleasedGap && distance >= fGapLength)
+		release_gap(fData + fGapStart, fGapLength);
 }
 
 status_t TextBuffer::_MakeRoom(int32 length)
