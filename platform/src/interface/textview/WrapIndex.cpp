@@ -126,10 +126,8 @@ void WrapIndex::_SetCount(int32 line, int32 count, int64 units)
 
 void WrapIndex::_SetMeasured(int32 line, bool measured)
 {
-	uint8& flag = fMeasured.At(line);
-	if ((flag != 0) == measured)
+	if (fMeasured[line] == measured || !fMeasured.Set(line, measured))
 		return;
-	flag = measured ? 1 : 0;
 	fUnmeasured += measured ? -1 : 1;
 }
 
@@ -431,8 +429,7 @@ status_t WrapIndex::_Rebuild(bool keepHeights)
 	if (!fVisual.EndBuild(total))
 		return B_NO_MEMORY;
 
-	if (!fMeasured.Assign(wraps ? 0 : 1, count, count / 64 + 16))
-		return B_NO_MEMORY;
+	fMeasured.Assign(!wraps, count);
 	fUnmeasured = wraps ? count : 0;
 
 	if (!heights.empty()) {
@@ -471,7 +468,7 @@ status_t WrapIndex::Inserted(int32 offset, int32 length, int32 addedLines)
 	if (addedLines > 0) {
 		if (!fVisual.InsertItemsAfter(line, addedLines, 1) ||
 		    (fY && !fY->InsertItemsAfter(line, addedLines, units)) ||
-		    !fMeasured.InsertFill(line + 1, wraps ? 0 : 1, addedLines))
+		    !fMeasured.InsertFill(line + 1, !wraps, addedLines))
 			return B_NO_MEMORY;
 		if (wraps)
 			fUnmeasured += addedLines;
@@ -512,10 +509,7 @@ status_t WrapIndex::Removed(int32 from, int32 to, int32 removedLines)
 	int64 units = _UnitsPerVisualLine(line);
 	bool wraps = _Wraps();
 	if (removedLines > 0) {
-		for (int32 i = line + 1; i <= line + removedLines; i++) {
-			if (fMeasured[i] == 0)
-				fUnmeasured--;
-		}
+		fUnmeasured -= fMeasured.CountFlag(false, line + 1, removedLines);
 		fVisual.RemoveStarts(line + 1, removedLines);
 		if (fY)
 			fY->RemoveStarts(line + 1, removedLines);

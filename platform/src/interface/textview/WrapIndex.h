@@ -29,6 +29,7 @@
 #define _TEXTVIEW_WRAP_INDEX_H
 
 #include "interface/textview/CountPartition.h"
+#include "interface/textview/FlagRuns.h"
 #include "interface/textview/Partition.h"
 
 #include <functional>
@@ -157,7 +158,7 @@ private:
 
 	CountPartition fVisual;               // items are hard lines, lengths their visual line counts
 	std::unique_ptr<Partition<int64>> fY; // items are hard lines, lengths in 1/64 pixels
-	GapArray<uint8> fMeasured;
+	FlagRuns fMeasured; // whether each hard line's count is exact
 	int32 fUnmeasured;
 	std::vector<CachedBreaks> fCache; // sorted by line
 	mutable std::string fScratch;
