@@ -1,6 +1,8 @@
 #include <Application.h>
 
 #include <Message.h>
+#include <MessageRunner.h>
+#include <Messenger.h>
 
 #include <strings.h>
 #include <unistd.h>
@@ -17,6 +19,7 @@
 #include "app/LooperRegistry.h"
 #include "app/MessagePrivate.h"
 #include "app/MessageQueueAccess.h"
+#include "app/StartupPages.h"
 #include "app/WindowRegistryHooks.h"
 #include "kernel/ThreadRegistry.h"
 #include "CommandLine.h"
@@ -150,6 +153,25 @@ BApplication::QuitRequested()
 	return hooks.quitAllWindows == nullptr || hooks.quitAllWindows();
 }
 
+namespace {
+
+// Once start-up has settled (files handed over are read before ReadyToRun, the first frame
+// follows within milliseconds), the pages only it needed are let go of.
+const uint32 kReleaseStartupPages = '_RSP';
+const bigtime_t kReleaseDelay = 300000;
+BMessageRunner* sReleaseRunner = NULL;
+
+void
+_ScheduleRelease(BApplication* app)
+{
+	if (sReleaseRunner != NULL)
+		return;
+	BMessage release(kReleaseStartupPages);
+	sReleaseRunner = new BMessageRunner(BMessenger(app), &release, kReleaseDelay, 1);
+}
+
+} // namespace
+
 void
 BApplication::DispatchMessage(BMessage* message, BHandler* handler)
 {
@@ -169,7 +191,13 @@ BApplication::DispatchMessage(BMessage* message, BHandler* handler)
 			if (fLaunching) {
 				ReadyToRun();
 				fLaunching = false;
+				_ScheduleRelease(this);
 			}
+			break;
+		case kReleaseStartupPages:
+			delete sReleaseRunner;
+			sReleaseRunner = NULL;
+			BPrivate::release_startup_pages();
 			break;
 		case B_ABOUT_REQUESTED:
 			AboutRequested();
