@@ -81,6 +81,13 @@ public:
 		return true;
 	}
 
+	// Adds delta to the values of items first .. last.
+	void AddRange(int32 first, int32 last, T delta)
+	{
+		for (int32 i = first; i <= last; i++)
+			At(i) += delta;
+	}
+
 	bool Insert(int32 index, T value) { return Insert(index, &value, 1); }
 
 	bool Insert(int32 index, const T* values, int32 count)

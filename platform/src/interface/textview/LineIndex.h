@@ -5,6 +5,7 @@
 #ifndef _TEXTVIEW_LINE_INDEX_H
 #define _TEXTVIEW_LINE_INDEX_H
 
+#include "interface/textview/PackedStarts.h"
 #include "interface/textview/Partition.h"
 
 namespace BPrivate {
@@ -52,7 +53,8 @@ public:
 private:
 	status_t _Scan(const char* text, int32 length, int32 base);
 
-	Partition<int32> fStarts;
+	// Starts as 16-bit distances in blocks: 2 bytes a line instead of 4.
+	Partition<int32, PackedStarts> fStarts;
 };
 
 } // namespace BPrivate

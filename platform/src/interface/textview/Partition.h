@@ -10,7 +10,7 @@
 
 namespace BPrivate {
 
-template <typename T> class Partition
+template <typename T, typename Store = GapArray<T>> class Partition
 {
 public:
 	Partition() { Reset(); }
@@ -150,10 +150,8 @@ public:
 private:
 	void _ApplyStep(int32 upTo)
 	{
-		if (fStepLength != 0) {
-			for (int32 i = fStepPoint + 1; i <= upTo; i++)
-				fStarts.At(i) += fStepLength;
-		}
+		if (fStepLength != 0)
+			fStarts.AddRange(fStepPoint + 1, upTo, fStepLength);
 		fStepPoint = upTo;
 		if (fStepPoint >= Count()) {
 			fStepPoint = Count();
@@ -163,14 +161,12 @@ private:
 
 	void _BackStep(int32 downTo)
 	{
-		if (fStepLength != 0) {
-			for (int32 i = downTo + 1; i <= fStepPoint; i++)
-				fStarts.At(i) -= fStepLength;
-		}
+		if (fStepLength != 0)
+			fStarts.AddRange(downTo + 1, fStepPoint, -fStepLength);
 		fStepPoint = downTo;
 	}
 
-	GapArray<T> fStarts;
+	Store fStarts;
 	int32 fStepPoint = 0;
 	T fStepLength = 0;
 };

@@ -1,0 +1,283 @@
+// The ascending int32 values of a Partition (a text's line starts) in a gap array of half
+// the size: slots are grouped in blocks of 128, each block holds a base and every value as
+// its 16-bit distance from that base. 128 lines of a source file span a few kilobytes, far
+// below 64 KB; a block whose values do not fit (very long lines) keeps them whole, 32 bits
+// each, and only that block. Reads stay O(1); adding to a run of values adds to the bases of
+// the blocks it covers, so a Partition's step moves in O(run / 128) instead of O(run).
+//
+// The operations are GapArray<int32>'s, with AddRange in place of writing through At.
+#ifndef _TEXTVIEW_PACKED_STARTS_H
+#define _TEXTVIEW_PACKED_STARTS_H
+
+#include <SupportDefs.h>
+
+#include <stdlib.h>
+#include <string.h>
+
+#include <new>
+
+namespace BPrivate {
+
+class PackedStarts
+{
+public:
+	PackedStarts() = default;
+	~PackedStarts() { Clear(); }
+	PackedStarts(const PackedStarts&) = delete;
+	PackedStarts& operator=(const PackedStarts&) = delete;
+
+	int32 Count() const { return fCount; }
+	size_t MemoryUsage() const
+	{
+		size_t bytes = (size_t)fCapacity * sizeof(uint16) + (size_t)_Blocks() * sizeof(Block);
+		for (int32 b = 0; b < _Blocks(); b++) {
+			if (fBlocks[b].wide != nullptr)
+				bytes += kBlock * sizeof(int32);
+		}
+		return bytes;
+	}
+
+	int32 operator[](int32 index) const { return _Read(_Slot(index)); }
+
+	void Clear()
+	{
+		if (fBlocks != nullptr) {
+			for (int32 b = 0; b < _Blocks(); b++)
+				free(fBlocks[b].wide);
+		}
+		free(fLow);
+		free(fBlocks);
+		fLow = nullptr;
+		fBlocks = nullptr;
+		fCount = fCapacity = fGapStart = 0;
+	}
+
+	bool Reserve(int32 capacity)
+	{
+		if (capacity <= fCapacity)
+			return true;
+		return _Resize(capacity);
+	}
+
+	bool ShrinkToFit(int32 spare = 0)
+	{
+		if (fCapacity <= fCount + spare)
+			return true;
+		_MoveGap(fCount);
+		if (fCount + spare == 0) {
+			Clear();
+			return true;
+		}
+		return _Resize(fCount + spare);
+	}
+
+	bool Append(int32 value) { return Insert(fCount, &value, 1); }
+
+	bool Insert(int32 index, const int32* values, int32 count)
+	{
+		if (count <= 0)
+			return true;
+		if (fCapacity - fCount < count && !_Grow(count))
+			return false;
+		_MoveGap(index);
+		for (int32 i = 0; i < count; i++) {
+			// The slot joins the values before it is written, so a new base counts it.
+			int32 slot = fGapStart++;
+			fCount++;
+			_Write(slot, values[i]);
+		}
+		return true;
+	}
+
+	void Remove(int32 index, int32 count)
+	{
+		if (count <= 0)
+			return;
+		_MoveGap(index);
+		fCount -= count;
+	}
+
+	// Adds delta to the values of items first .. last.
+	void AddRange(int32 first, int32 last, int32 delta)
+	{
+		if (first > last || delta == 0)
+			return;
+		int32 gap = fCapacity - fCount;
+		if (first < fGapStart)
+			_AddSlots(first, last < fGapStart ? last : fGapStart - 1, delta);
+		if (last >= fGapStart)
+			_AddSlots((first > fGapStart ? first : fGapStart) + gap, last + gap, delta);
+	}
+
+private:
+	static const int32 kBlockShift = 7;
+	static const int32 kBlock = 1 << kBlockShift;
+
+	struct Block
+	{
+		int32 base;
+		int32* wide; // the block's values whole, when they span more than 16 bits
+	};
+
+	int32 _Blocks() const { return (fCapacity + kBlock - 1) >> kBlockShift; }
+	int32 _Slot(int32 index) const
+	{
+		return index < fGapStart ? index : index + (fCapacity - fCount);
+	}
+	bool _Live(int32 slot) const
+	{
+		return slot < fGapStart || slot >= fGapStart + (fCapacity - fCount);
+	}
+
+	int32 _Read(int32 slot) const
+	{
+		const Block& block = fBlocks[slot >> kBlockShift];
+		if (block.wide != nullptr)
+			return block.wide[slot & (kBlock - 1)];
+		return block.base + fLow[slot];
+	}
+
+	void _Write(int32 slot, int32 value)
+	{
+		Block& block = fBlocks[slot >> kBlockShift];
+		if (block.wide != nullptr) {
+			block.wide[slot & (kBlock - 1)] = value;
+			return;
+		}
+		int64 distance = (int64)value - block.base;
+		if (distance >= 0 && distance <= 0xffff)
+			fLow[slot] = (uint16)distance;
+		else
+			_Rebase(slot >> kBlockShift, slot, value);
+	}
+
+	// A new base for the block's values with slot's becoming value; whole values when they
+	// span too much. Those 512 bytes are the one allocation that cannot be refused (values
+	// are on their way to their slots): like operator new, its failure throws.
+	void _Rebase(int32 b, int32 slot, int32 value)
+	{
+		int32 from = b << kBlockShift;
+		int32 to = from + kBlock < fCapacity ? from + kBlock : fCapacity;
+		int32 values[kBlock];
+		int32 low = value;
+		int32 high = value;
+		for (int32 s = from; s < to; s++) {
+			if (s == slot || !_Live(s))
+				continue;
+			int32 v = _Read(s);
+			values[s - from] = v;
+			low = v < low ? v : low;
+			high = v > high ? v : high;
+		}
+		values[slot - from] = value;
+		Block& block = fBlocks[b];
+		if ((int64)high - low > 0xffff) {
+			int32* wide = (int32*)malloc(kBlock * sizeof(int32));
+			if (wide == nullptr)
+				throw std::bad_alloc();
+			for (int32 s = from; s < to; s++) {
+				if (s == slot || _Live(s))
+					wide[s - from] = values[s - from];
+			}
+			block.wide = wide;
+			return;
+		}
+		block.base = low;
+		for (int32 s = from; s < to; s++) {
+			if (s == slot || _Live(s))
+				fLow[s] = (uint16)(values[s - from] - low);
+		}
+	}
+
+	// Slots first .. last, all holding values.
+	void _AddSlots(int32 first, int32 last, int32 delta)
+	{
+		int32 slot = first;
+		while (slot <= last) {
+			int32 b = slot >> kBlockShift;
+			int32 blockStart = b << kBlockShift;
+			int32 blockEnd = blockStart + kBlock - 1;
+			Block& block = fBlocks[b];
+			if (slot == blockStart && blockEnd <= last) {
+				// The whole block moves.
+				if (block.wide != nullptr) {
+					for (int32 i = 0; i < kBlock; i++)
+						block.wide[i] += delta;
+				} else {
+					block.base += delta;
+				}
+				slot = blockEnd + 1;
+				continue;
+			}
+			int32 end = blockEnd < last ? blockEnd : last;
+			for (; slot <= end; slot++)
+				_Write(slot, _Read(slot) + delta);
+		}
+	}
+
+	void _MoveGap(int32 index)
+	{
+		int32 gap = fCapacity - fCount;
+		if (gap == 0) {
+			fGapStart = index;
+			return;
+		}
+		// One value at a time, the gap following: each is written where it then belongs,
+		// into a block whose other values are all in place.
+		while (fGapStart > index) {
+			int32 value = _Read(fGapStart - 1);
+			fGapStart--;
+			_Write(fGapStart + gap, value);
+		}
+		while (fGapStart < index) {
+			int32 value = _Read(fGapStart + gap);
+			fGapStart++;
+			_Write(fGapStart - 1, value);
+		}
+	}
+
+	bool _Grow(int32 needed)
+	{
+		int32 capacity = fCapacity + fCapacity / 2;
+		if (capacity < fCount + needed)
+			capacity = fCount + needed;
+		if (capacity < 16)
+			capacity = 16;
+		return _Resize(capacity);
+	}
+
+	bool _Resize(int32 capacity)
+	{
+		_MoveGap(fCount);
+		int32 oldBlocks = _Blocks();
+		int32 blocks = (capacity + kBlock - 1) >> kBlockShift;
+		for (int32 b = blocks; b < oldBlocks; b++) {
+			free(fBlocks[b].wide);
+			fBlocks[b].wide = nullptr;
+		}
+		uint16* low = (uint16*)realloc(fLow, (size_t)capacity * sizeof(uint16));
+		if (low == nullptr)
+			return false;
+		fLow = low;
+		Block* newBlocks = (Block*)realloc(fBlocks, (size_t)blocks * sizeof(Block));
+		if (newBlocks == nullptr) {
+			// The values still fit the old capacity.
+			return false;
+		}
+		fBlocks = newBlocks;
+		for (int32 b = oldBlocks; b < blocks; b++)
+			fBlocks[b] = Block{0, nullptr};
+		fCapacity = capacity;
+		return true;
+	}
+
+	uint16* fLow = nullptr;
+	Block* fBlocks = nullptr;
+	int32 fCount = 0;
+	int32 fCapacity = 0;
+	int32 fGapStart = 0;
+};
+
+} // namespace BPrivate
+
+#endif // _TEXTVIEW_PACKED_STARTS_H
