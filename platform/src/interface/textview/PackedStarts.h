@@ -182,10 +182,13 @@ private:
 			block.wide = wide;
 			return;
 		}
-		block.base = low;
+		// The room left goes half below, half above: values moved in one by one arrive in
+		// falling or rising order, and each would otherwise need a new base.
+		int32 base = (int32)((int64)low - (0xffff - ((int64)high - low)) / 2);
+		block.base = base;
 		for (int32 s = from; s < to; s++) {
 			if (s == slot || _Live(s))
-				fLow[s] = (uint16)(values[s - from] - low);
+				fLow[s] = (uint16)(values[s - from] - base);
 		}
 	}
 
