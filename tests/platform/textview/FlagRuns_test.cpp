@@ -29,14 +29,24 @@ TEST(FlagRunsTest, MatchesAVectorOfFlags)
 		const char* name;
 		int32 start;   // items at first
 		int32 maxEdit; // longest insert or remove
+		int32 maxRuns; // runs kept before a byte per item
 	};
-	const Case cases[] = {{"tiny", 0, 3}, {"short", 20, 6}, {"long", 5000, 400}};
+	const Case cases[] = {{"tiny", 0, 3, 4096},
+	                      {"short", 20, 6, 4096},
+	                      {"long", 5000, 400, 1 << 20},
+	                      {"bytes past a few runs", 500, 40, 30}};
 	for (const Case& c : cases) {
 		std::mt19937 random(5);
-		FlagRuns runs;
+		FlagRuns runs(c.maxRuns);
 		std::vector<bool> model(c.start, true);
 		runs.Assign(true, c.start);
 		for (int32 step = 0; step < 20000; step++) {
+			if (step == 15000) {
+				// Back to one run, whatever the flags were kept as.
+				runs.Assign(false, 300);
+				model.assign(300, false);
+				ASSERT_EQ(1, runs.CountRuns());
+			}
 			int kind = random() % 10;
 			bool flag = random() % 2;
 			if (kind < 3 || model.empty()) {
@@ -63,11 +73,14 @@ TEST(FlagRunsTest, MatchesAVectorOfFlags)
 			}
 			ASSERT_EQ((int32)model.size(), runs.Count()) << c.name << " step " << step;
 			if (step % 101 == 0 || model.size() < 200) {
-				ASSERT_EQ(RunsOf(model), runs.CountRuns()) << c.name << " step " << step;
+				if (!runs.IsDense()) {
+					ASSERT_EQ(RunsOf(model), runs.CountRuns()) << c.name << " step " << step;
+				}
 				for (int32 i = 0; i < (int32)model.size(); i++)
 					ASSERT_EQ(model[i], runs[i]) << c.name << " step " << step << " item " << i;
 			}
 		}
+		EXPECT_EQ(c.maxRuns < 100, runs.IsDense()) << c.name;
 	}
 }
 

@@ -4,9 +4,14 @@
 // the first one's flag is kept, and their lengths live in a Partition, so that finding the
 // run of an item is a binary search over runs and growing or shrinking one is an O(1)
 // amortised step. No run is empty unless there are no items.
+//
+// Flags set all over the place (lines laid out at random) would make runs of one item,
+// each splitting a run in the middle: past maxRuns runs the flags become a byte per item in a
+// gap array, until the next Assign.
 #ifndef _TEXTVIEW_FLAG_RUNS_H
 #define _TEXTVIEW_FLAG_RUNS_H
 
+#include "interface/textview/GapArray.h"
 #include "interface/textview/Partition.h"
 
 namespace BPrivate {
@@ -14,17 +19,24 @@ namespace BPrivate {
 class FlagRuns
 {
 public:
-	FlagRuns() = default;
+	explicit FlagRuns(int32 maxRuns = 4096) : fMaxRuns(maxRuns) {}
 
-	int32 Count() const { return fRuns.Total(); }
+	int32 Count() const { return fDense ? fBytes.Count() : fRuns.Total(); }
+	// Runs, while they are kept as runs.
+	bool IsDense() const { return fDense; }
 	int32 CountRuns() const { return Count() > 0 ? fRuns.Count() : 0; }
-	size_t MemoryUsage() const { return fRuns.MemoryUsage(); }
+	size_t MemoryUsage() const { return fRuns.MemoryUsage() + fBytes.MemoryUsage(); }
 
-	bool operator[](int32 index) const { return _Flag(fRuns.Find(index)); }
+	bool operator[](int32 index) const
+	{
+		return fDense ? fBytes[index] != 0 : _Flag(fRuns.Find(index));
+	}
 
 	// count items, all flag.
 	void Assign(bool flag, int32 count)
 	{
+		fBytes.Clear();
+		fDense = false;
 		fRuns.Reset();
 		fFirst = flag;
 		if (count > 0)
@@ -33,6 +45,66 @@ public:
 
 	// false only when out of memory; the flag is then unchanged.
 	bool Set(int32 index, bool flag)
+	{
+		if (fDense) {
+			fBytes.At(index) = flag ? 1 : 0;
+			return true;
+		}
+		if (!_SetRun(index, flag))
+			return false;
+		return _Bound();
+	}
+
+	// count items of flag before index (0 <= index <= Count()).
+	bool InsertFill(int32 index, bool flag, int32 count)
+	{
+		if (fDense)
+			return fBytes.InsertFill(index, flag ? 1 : 0, count);
+		if (!_InsertRun(index, flag, count))
+			return false;
+		return _Bound();
+	}
+
+	// Items index .. index + count - 1 go.
+	void Remove(int32 index, int32 count)
+	{
+		if (fDense)
+			fBytes.Remove(index, count);
+		else
+			_RemoveRuns(index, count);
+	}
+
+	// How many of items index .. index + count - 1 have flag.
+	int32 CountFlag(bool flag, int32 index, int32 count) const
+	{
+		if (!fDense)
+			return _CountRuns(flag, index, count);
+		int32 found = 0;
+		for (int32 i = index; i < index + count; i++)
+			found += (fBytes[i] != 0) == flag;
+		return found;
+	}
+
+private:
+	// Too many runs: a byte per item from now on.
+	bool _Bound()
+	{
+		if (fRuns.Count() <= fMaxRuns)
+			return true;
+		if (!fBytes.Assign(0, 0, Count() + Count() / 64 + 16))
+			return true;
+		for (int32 run = 0; run < fRuns.Count(); run++) {
+			if (!fBytes.InsertFill(fBytes.Count(), _Flag(run) ? 1 : 0, fRuns.Length(run))) {
+				fBytes.Clear();
+				return true;
+			}
+		}
+		fDense = true;
+		fRuns.Reset();
+		return true;
+	}
+
+	bool _SetRun(int32 index, bool flag)
 	{
 		int32 run = fRuns.Find(index);
 		if (_Flag(run) == flag)
@@ -68,8 +140,7 @@ public:
 		return fRuns.InsertStarts(run + 1, starts, 2);
 	}
 
-	// count items of flag before index (0 <= index <= Count()).
-	bool InsertFill(int32 index, bool flag, int32 count)
+	bool _InsertRun(int32 index, bool flag, int32 count)
 	{
 		if (count <= 0)
 			return true;
@@ -89,8 +160,7 @@ public:
 		return true;
 	}
 
-	// Items index .. index + count - 1 go.
-	void Remove(int32 index, int32 count)
+	void _RemoveRuns(int32 index, int32 count)
 	{
 		if (count <= 0)
 			return;
@@ -121,8 +191,7 @@ public:
 			_DropIfEmpty(first);
 	}
 
-	// How many of items index .. index + count - 1 have flag.
-	int32 CountFlag(bool flag, int32 index, int32 count) const
+	int32 _CountRuns(bool flag, int32 index, int32 count) const
 	{
 		if (count <= 0)
 			return 0;
@@ -141,7 +210,6 @@ public:
 		return found;
 	}
 
-private:
 	bool _Flag(int32 run) const { return (run % 2 == 0) == fFirst; }
 
 	// count items of the other flag at index, inside run or at its end.
@@ -202,6 +270,9 @@ private:
 
 	Partition<int32> fRuns;
 	bool fFirst = false;
+	int32 fMaxRuns;
+	bool fDense = false;
+	GapArray<uint8> fBytes;
 };
 
 } // namespace BPrivate
