@@ -87,3 +87,45 @@ TEST(PackedStartsTest, MatchesAVector)
 		EXPECT_EQ(0, starts.Count());
 	}
 }
+
+// A step walking through the values as a replace-all does: each run of additions starts where
+// the last one ended, with a step that grows past what 16 bits hold, and the values the step
+// has not reached yet stay as they were.
+TEST(PackedStartsTest, AWalkingStepPastSixteenBits)
+{
+	PackedStarts starts;
+	std::vector<int32> model;
+	for (int32 i = 0; i < 20000; i++) {
+		model.push_back(i * 37);
+		ASSERT_TRUE(starts.Append(i * 37));
+	}
+	std::mt19937 random(3);
+	int32 step = 0;
+	int32 point = 0; // values after point owe step
+	while (point < (int32)model.size() - 1) {
+		step += 71;
+		int32 upTo = std::min<int32>(model.size() - 1, point + 1 + random() % 40);
+		starts.AddRange(point + 1, upTo, step);
+		for (int32 i = point + 1; i <= upTo; i++)
+			model[i] += step;
+		point = upTo;
+		if (random() % 50 == 0) {
+			// An edit elsewhere moves the gap through the blocks being walked.
+			int32 index = random() % model.size();
+			starts.Remove(index, 0);
+			int32 value = model[index];
+			starts.Insert(index, &value, 1);
+			starts.Remove(index, 1);
+		}
+		if (random() % 200 == 0) {
+			for (size_t i = 0; i < model.size(); i++) {
+				ASSERT_EQ(model[i], starts[i]) << "step " << step << " item " << i;
+			}
+		}
+	}
+	EXPECT_GT(step, 0xffff);
+	for (size_t i = 0; i < model.size(); i++) {
+		ASSERT_EQ(model[i], starts[i]) << "item " << i;
+	}
+	EXPECT_LT(starts.MemoryUsage(), model.size() * 3);
+}

@@ -11,6 +11,7 @@
 
 #include <SupportDefs.h>
 
+#include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -113,9 +114,16 @@ private:
 	static const int32 kBlockShift = 7;
 	static const int32 kBlock = 1 << kBlockShift;
 
+	static const int32 kNoSplit = INT32_MAX;
+
+	// A step walking through the text adds to the values of a block a few at a time: the
+	// block keeps the part not reached yet as owing tailDelta (from slot split on) instead
+	// of holding values that span the whole step.
 	struct Block
 	{
 		int32 base;
+		int32 split;
+		int32 tailDelta;
 		int32* wide; // the block's values whole, when they span more than 16 bits
 	};
 
@@ -134,7 +142,7 @@ private:
 		const Block& block = fBlocks[slot >> kBlockShift];
 		if (block.wide != nullptr)
 			return block.wide[slot & (kBlock - 1)];
-		return block.base + fLow[slot];
+		return block.base + fLow[slot] + (slot >= block.split ? block.tailDelta : 0);
 	}
 
 	void _Write(int32 slot, int32 value)
@@ -144,52 +152,77 @@ private:
 			block.wide[slot & (kBlock - 1)] = value;
 			return;
 		}
-		int64 distance = (int64)value - block.base;
+		int64 distance =
+		    (int64)value - block.base - (slot >= block.split ? block.tailDelta : 0);
 		if (distance >= 0 && distance <= 0xffff)
 			fLow[slot] = (uint16)distance;
 		else
 			_Rebase(slot >> kBlockShift, slot, value);
 	}
 
-	// A new base for the block's values with slot's becoming value; whole values when they
-	// span too much. Those 512 bytes are the one allocation that cannot be refused (values
-	// are on their way to their slots): like operator new, its failure throws.
-	void _Rebase(int32 b, int32 slot, int32 value)
+	// The block's values, by slot from its first: those of live slots and of extra.
+	void _Gather(int32 b, int32* values, int32 extra) const
 	{
 		int32 from = b << kBlockShift;
 		int32 to = from + kBlock < fCapacity ? from + kBlock : fCapacity;
-		int32 values[kBlock];
-		int32 low = value;
-		int32 high = value;
 		for (int32 s = from; s < to; s++) {
-			if (s == slot || !_Live(s))
-				continue;
-			int32 v = _Read(s);
-			values[s - from] = v;
-			low = v < low ? v : low;
-			high = v > high ? v : high;
+			if (s != extra && _Live(s))
+				values[s - from] = _Read(s);
 		}
-		values[slot - from] = value;
+	}
+
+	// Stores the block's values (those of live slots and of extra) from a new base, or whole
+	// when they span too much. The 512 bytes of a whole block are the one allocation that
+	// cannot be refused (values are on their way to their slots): like operator new, its
+	// failure throws.
+	void _Store(int32 b, const int32* values, int32 extra)
+	{
+		int32 from = b << kBlockShift;
+		int32 to = from + kBlock < fCapacity ? from + kBlock : fCapacity;
+		int64 low = INT32_MAX;
+		int64 high = INT32_MIN;
+		for (int32 s = from; s < to; s++) {
+			if (s != extra && !_Live(s))
+				continue;
+			low = values[s - from] < low ? values[s - from] : low;
+			high = values[s - from] > high ? values[s - from] : high;
+		}
 		Block& block = fBlocks[b];
-		if ((int64)high - low > 0xffff) {
-			int32* wide = (int32*)malloc(kBlock * sizeof(int32));
-			if (wide == nullptr)
-				throw std::bad_alloc();
-			for (int32 s = from; s < to; s++) {
-				if (s == slot || _Live(s))
-					wide[s - from] = values[s - from];
+		block.split = kNoSplit;
+		block.tailDelta = 0;
+		if (high - low > 0xffff) {
+			if (block.wide == nullptr) {
+				block.wide = (int32*)malloc(kBlock * sizeof(int32));
+				if (block.wide == nullptr)
+					throw std::bad_alloc();
 			}
-			block.wide = wide;
+			for (int32 s = from; s < to; s++) {
+				if (s == extra || _Live(s))
+					block.wide[s - from] = values[s - from];
+			}
 			return;
 		}
+		free(block.wide);
+		block.wide = nullptr;
+		if (high < low)
+			return;
 		// The room left goes half below, half above: values moved in one by one arrive in
 		// falling or rising order, and each would otherwise need a new base.
-		int32 base = (int32)((int64)low - (0xffff - ((int64)high - low)) / 2);
+		int32 base = (int32)(low - (0xffff - (high - low)) / 2);
 		block.base = base;
 		for (int32 s = from; s < to; s++) {
-			if (s == slot || _Live(s))
+			if (s == extra || _Live(s))
 				fLow[s] = (uint16)(values[s - from] - base);
 		}
+	}
+
+	// slot becomes value, which is out of its block's range.
+	void _Rebase(int32 b, int32 slot, int32 value)
+	{
+		int32 values[kBlock];
+		_Gather(b, values, slot);
+		values[slot - (b << kBlockShift)] = value;
+		_Store(b, values, slot);
 	}
 
 	// Slots first .. last, all holding values.
@@ -213,8 +246,61 @@ private:
 				continue;
 			}
 			int32 end = blockEnd < last ? blockEnd : last;
-			for (; slot <= end; slot++)
-				_Write(slot, _Read(slot) + delta);
+			if (block.wide != nullptr) {
+				for (int32 s = slot; s <= end; s++)
+					block.wide[s - blockStart] += delta;
+				// A step walking through the text has passed the block: its values may fit
+				// 16 bits again.
+				if (end == blockEnd || end == fCapacity - 1) {
+					int32 values[kBlock];
+					_Gather(b, values, -1);
+					_Store(b, values, -1);
+				}
+				slot = end + 1;
+				continue;
+			}
+			// What each low of the range takes: the range's part of the tail pays off what
+			// it owed.
+			bool inTail = slot >= block.split;
+			bool wholeTail = slot == block.split;
+			if (inTail && !wholeTail) {
+				// Part of a tail: the step is not walking; settle the block first.
+				int32 values[kBlock];
+				_Gather(b, values, -1);
+				_Store(b, values, -1);
+				inTail = false;
+			}
+			int32 add = inTail ? delta + block.tailDelta : delta;
+			bool fits = true;
+			for (int32 s = slot; s <= end && fits; s++) {
+				int32 distance = fLow[s] + add;
+				fits = distance >= 0 && distance <= 0xffff;
+			}
+			bool startsBlock = slot == blockStart && block.split == kNoSplit;
+			if (fits) {
+				for (int32 s = slot; s <= end; s++)
+					fLow[s] = (uint16)(fLow[s] + add);
+				if (inTail) {
+					block.split = end + 1;
+					if (block.split > blockEnd) {
+						block.split = kNoSplit;
+						block.tailDelta = 0;
+					}
+				}
+			} else if (startsBlock && !inTail) {
+				// A step entering the block: all of it moves, the rest owes it back.
+				block.base += delta;
+				block.split = end + 1;
+				block.tailDelta = -delta;
+			} else {
+				// Part of the block moves past the room left: one new base for all of it.
+				int32 values[kBlock];
+				_Gather(b, values, -1);
+				for (int32 s = slot; s <= end; s++)
+					values[s - blockStart] += delta;
+				_Store(b, values, -1);
+			}
+			slot = end + 1;
 		}
 	}
 
@@ -269,7 +355,7 @@ private:
 		}
 		fBlocks = newBlocks;
 		for (int32 b = oldBlocks; b < blocks; b++)
-			fBlocks[b] = Block{0, nullptr};
+			fBlocks[b] = Block{0, kNoSplit, 0, nullptr};
 		fCapacity = capacity;
 		return true;
 	}
