@@ -84,11 +84,33 @@ BApplication::_Init(const char* signature, status_t* error)
 			strerror_be(fInitStatus));
 }
 
+namespace {
+
+// Once start-up has settled (files handed over are read before ReadyToRun, the first frame
+// follows within milliseconds), the pages only it needed are let go of.
+const uint32 kReleaseStartupPages = '_RSP';
+const bigtime_t kReleaseDelay = 300000;
+BMessageRunner* sReleaseRunner = NULL;
+
+void
+_ScheduleRelease(BApplication* app)
+{
+	if (sReleaseRunner != NULL)
+		return;
+	BMessage release(kReleaseStartupPages);
+	sReleaseRunner = new BMessageRunner(BMessenger(app), &release, kReleaseDelay, 1);
+}
+
+} // namespace
+
 BApplication::~BApplication()
 {
 	const BPrivate::WindowRegistryHooks& hooks = GetWindowRegistryHooks();
 	if (hooks.quitAllWindowsNow != nullptr)
 		hooks.quitAllWindowsNow();
+	// Its thread must not outlive the application it would post to.
+	delete sReleaseRunner;
+	sReleaseRunner = NULL;
 	if (be_app == this) {
 		BPrivate::application_launch_end(this);
 		be_app = NULL;
@@ -152,25 +174,6 @@ BApplication::QuitRequested()
 	const BPrivate::WindowRegistryHooks& hooks = GetWindowRegistryHooks();
 	return hooks.quitAllWindows == nullptr || hooks.quitAllWindows();
 }
-
-namespace {
-
-// Once start-up has settled (files handed over are read before ReadyToRun, the first frame
-// follows within milliseconds), the pages only it needed are let go of.
-const uint32 kReleaseStartupPages = '_RSP';
-const bigtime_t kReleaseDelay = 300000;
-BMessageRunner* sReleaseRunner = NULL;
-
-void
-_ScheduleRelease(BApplication* app)
-{
-	if (sReleaseRunner != NULL)
-		return;
-	BMessage release(kReleaseStartupPages);
-	sReleaseRunner = new BMessageRunner(BMessenger(app), &release, kReleaseDelay, 1);
-}
-
-} // namespace
 
 void
 BApplication::DispatchMessage(BMessage* message, BHandler* handler)
