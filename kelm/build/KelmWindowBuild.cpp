@@ -7,6 +7,8 @@
 #include <string.h>
 #include <sys/wait.h>
 
+#include <vector>
+
 #include <Message.h>
 #include <Path.h>
 #include <Roster.h>
@@ -127,17 +129,20 @@ void KelmWindow::StartBuildOutput()
 
 void KelmWindow::GoToPlace(int32 line, int32 column)
 {
-	const char* text = TextView->Text();
+	// The line from the view's line index (past the last line: the end of the text), so a
+	// big text is not walked; only the line itself is read for the column.
 	int32 length = TextView->TextLength();
-	int32 start = 0;
-	for (int32 at = 1; at < line && start < length; start++) {
-		if (text[start] == '\n')
-			at++;
+	int32 lines = TextView->CountParagraphs();
+	int32 paragraph = line <= 1 ? 0 : line - 1;
+	int32 start = length, end = length;
+	if (paragraph < lines) {
+		start = TextView->ParagraphStart(paragraph);
+		if (paragraph + 1 < lines)
+			end = TextView->ParagraphStart(paragraph + 1) - 1;
 	}
-	int32 end = start;
-	while (end < length && text[end] != '\n')
-		end++;
-	int32 offset = start + (int32)ColumnOffset(text + start, end - start, column);
+	std::vector<char> bytes((size_t)(end - start) + 1);
+	TextView->GetText(start, end - start, bytes.data());
+	int32 offset = start + (int32)ColumnOffset(bytes.data(), (size_t)(end - start), column);
 	TextView->Select(offset, offset);
 	TextView->ScrollToSelection();
 	TextView->MakeFocus(true);
