@@ -81,12 +81,42 @@ public:
 		if (fCapacity - fCount < count && !_Grow(count))
 			return false;
 		_MoveGap(index);
-		for (int32 i = 0; i < count; i++) {
+		const int32 firstSlot = fGapStart;
+		const int32 oldCount = fCount;
+		int32 slot = firstSlot;
+		int32 end = slot + count;
+		const int32 gapEnd = firstSlot + (fCapacity - oldCount);
+		const int32* value = values;
+		while (slot < end) {
+			// Runs of values that fit their block's base go in without a look at the rest.
+			Block& block = fBlocks[slot >> kBlockShift];
+			int32 blockEnd = ((slot >> kBlockShift) + 1) << kBlockShift;
+			int32 last = blockEnd < end ? blockEnd : end;
+			if ((slot & (kBlock - 1)) == 0 && (blockEnd <= gapEnd || gapEnd == fCapacity)) {
+				// A block holding no other value yet (as in a load): based at its first.
+				free(block.wide);
+				block = Block{*value, kNoSplit, 0, nullptr};
+			}
+			if (block.wide == nullptr && block.split >= last) {
+				int64 base = block.base;
+				for (; slot < last; slot++, value++) {
+					int64 distance = *value - base;
+					if (distance < 0 || distance > 0xffff)
+						break;
+					fLow[slot] = (uint16)distance;
+				}
+				if (slot == last)
+					continue;
+			}
 			// The slot joins the values before it is written, so a new base counts it.
-			int32 slot = fGapStart++;
-			fCount++;
-			_Write(slot, values[i]);
+			fGapStart = slot + 1;
+			fCount = oldCount + (slot + 1 - firstSlot);
+			_Write(slot, *value);
+			slot++;
+			value++;
 		}
+		fGapStart = end;
+		fCount = oldCount + count;
 		return true;
 	}
 
