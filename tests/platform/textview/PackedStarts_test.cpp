@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -75,6 +76,12 @@ TEST(PackedStartsTest, MatchesAVector)
 				for (size_t i = 0; i < model.size(); i++) {
 					ASSERT_EQ(model[i], starts[i]) << c.name << " step " << step << " item " << i;
 				}
+				// A run read at once, across blocks and the gap.
+				int32 first = random() % model.size();
+				std::vector<int32> copied(random() % (model.size() - first + 1));
+				starts.Copy(first, copied.size(), copied.data());
+				ASSERT_TRUE(std::equal(copied.begin(), copied.end(), model.begin() + first))
+				    << c.name << " step " << step;
 			}
 		}
 		for (size_t i = 0; i < model.size(); i++) {

@@ -81,6 +81,13 @@ public:
 		return true;
 	}
 
+	// The values of items first .. first + count - 1, in order.
+	void Copy(int32 first, int32 count, T* out) const
+	{
+		for (int32 i = 0; i < count; i++)
+			out[i] = (*this)[first + i];
+	}
+
 	// Adds delta to the values of items first .. last.
 	void AddRange(int32 first, int32 last, T delta)
 	{

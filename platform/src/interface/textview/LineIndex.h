@@ -45,6 +45,8 @@ public:
 			line = CountLines();
 		return fStarts.Start(line);
 	}
+	// OffsetOf(first) .. OffsetOf(first + count - 1) into out, for lines 0 .. CountLines().
+	void OffsetsOf(int32 first, int32 count, int32* out) const { fStarts.Starts(first, count, out); }
 	// End of line, its '\n' included.
 	int32 EndOf(int32 line) const { return OffsetOf(line + 1); }
 

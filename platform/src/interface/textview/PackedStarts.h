@@ -40,6 +40,32 @@ public:
 
 	int32 operator[](int32 index) const { return _Read(_Slot(index)); }
 
+	// The values of items first .. first + count - 1, in order (a pass over many lines).
+	void Copy(int32 first, int32 count, int32* out) const
+	{
+		int32 end = first + count;
+		int32 index = first;
+		while (index < end) {
+			int32 slot = _Slot(index);
+			// As far as the block, or the values before the gap, go.
+			int32 stop = ((slot >> kBlockShift) + 1) << kBlockShift;
+			if (index < fGapStart && stop > fGapStart)
+				stop = fGapStart;
+			int32 n = stop - slot < end - index ? stop - slot : end - index;
+			const Block& block = fBlocks[slot >> kBlockShift];
+			if (block.wide == nullptr && block.split >= slot + n) {
+				const int32 base = block.base;
+				for (int32 i = 0; i < n; i++)
+					out[i] = base + fLow[slot + i];
+			} else {
+				for (int32 i = 0; i < n; i++)
+					out[i] = _Read(slot + i);
+			}
+			out += n;
+			index += n;
+		}
+	}
+
 	void Clear()
 	{
 		if (fBlocks != nullptr) {

@@ -33,6 +33,13 @@ public:
 		return index > fStepPoint ? value + fStepLength : value;
 	}
 	T Length(int32 item) const { return Start(item + 1) - Start(item); }
+	// Start(first) .. Start(first + count - 1) into out.
+	void Starts(int32 first, int32 count, T* out) const
+	{
+		fStarts.Copy(first, count, out);
+		for (int32 i = first > fStepPoint ? 0 : fStepPoint + 1 - first; i < count; i++)
+			out[i] += fStepLength;
+	}
 	T Total() const { return Start(Count()); }
 
 	// Bulk construction: BeginBuild, AppendStart for every item after the first, EndBuild.

@@ -419,12 +419,18 @@ status_t WrapIndex::_Rebuild(bool keepHeights)
 	// Lines shorter than this surely fit, at the estimated advance.
 	int32 fits = wraps ? (int32)(fWrapWidth / fAdvance) : INT32_MAX;
 	int32 start = 0;
-	for (int32 line = 0; line < count; line++) {
-		if (line > 0 && !fVisual.AppendStart(total))
-			return B_NO_MEMORY;
-		int32 next = fLines.OffsetOf(line + 1);
-		total += next - start <= fits ? 1 : _Estimate(line);
-		start = next;
+	// The line ends a batch at a time: one look-up each was a good part of a big load.
+	int32 ends[1024];
+	for (int32 line = 0; line < count;) {
+		int32 batch = count - line < 1024 ? count - line : 1024;
+		fLines.OffsetsOf(line + 1, batch, ends);
+		for (int32 k = 0; k < batch; k++, line++) {
+			if (line > 0 && !fVisual.AppendStart(total))
+				return B_NO_MEMORY;
+			int32 next = ends[k];
+			total += next - start <= fits ? 1 : _Estimate(line);
+			start = next;
+		}
 	}
 	if (!fVisual.EndBuild(total))
 		return B_NO_MEMORY;
