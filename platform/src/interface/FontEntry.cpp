@@ -26,6 +26,16 @@
 
 namespace BPrivate {
 
+namespace {
+
+// Printable ASCII, 0x20 to 0x7e in order: the run fonts are measured, drawn and warmed with.
+const char kPrintable[] = " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`"
+	"abcdefghijklmnopqrstuvwxyz{|}~";
+const int kPrintableLength = sizeof(kPrintable) - 1;
+static_assert(kPrintableLength == 95, "printable ASCII is 95 characters");
+
+} // namespace
+
 // How this thread's Pango shapes printable ASCII in one font, when every character is one
 // glyph of the font's own with its own advance: such a run is drawn from the table, exactly
 // as Pango would place its glyphs, without shaping it.
@@ -157,14 +167,11 @@ void set_text(PangoLayout* layout, const char* string, int32 length);
 void
 warm(const PangoState& state, const std::vector<PangoFontDescription*>& fonts)
 {
-	char ascii[95];
-	for (int i = 0; i < 95; i++)
-		ascii[i] = (char)(0x20 + i);
 	cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 16, 16);
 	cairo_t* cairo = cairo_create(surface);
 	for (PangoFontDescription* font : fonts) {
 		pango_layout_set_font_description(state.layout, font);
-		set_text(state.layout, ascii, 95);
+		set_text(state.layout, kPrintable, kPrintableLength);
 		cairo_move_to(cairo, 0, 12);
 		pango_cairo_show_layout_line(cairo, pango_layout_get_line_readonly(state.layout, 0));
 		cairo_new_path(cairo);
@@ -640,12 +647,8 @@ FontEntry::_Init(const char* family, const char* style, float size)
 	// the run's own width, so that the table and Pango always agree.
 	for (int i = 0; i < 128; i++)
 		fAdvance[i] = -1;
-	char ascii[96];
-	for (int i = 0; i < 95; i++)
-		ascii[i] = (char)(0x20 + i);
-	ascii[95] = 0;
 	pango_layout_set_font_description(gLayout, fDescription);
-	pango_layout_set_text(gLayout, ascii, 95);
+	pango_layout_set_text(gLayout, kPrintable, kPrintableLength);
 	PangoLayoutLine* line = pango_layout_get_line_readonly(gLayout, 0);
 
 	// The height is that of the first font the family gives, as Pango's context metrics have
@@ -773,12 +776,9 @@ FontEntry::_PlainGlyphs() const
 	if (found != pango.plain.end())
 		return found->second;
 	PlainGlyphs& plain = pango.plain[this];
-	char ascii[95];
-	for (int i = 0; i < 95; i++)
-		ascii[i] = (char)(0x20 + i);
 	PangoLayout* layout = new_layout(pango.context);
 	pango_layout_set_font_description(layout, fDescription);
-	pango_layout_set_text(layout, ascii, 95);
+	pango_layout_set_text(layout, kPrintable, kPrintableLength);
 	PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
 	// One run in one font, one glyph per character in order, none missing or moved, and the
 	// advances the width table holds.
