@@ -224,9 +224,9 @@ results()
 	return all;
 }
 
-template <typename F>
+// One figure of every measuring process.
 void
-report(benchmark::State& state, F field)
+jump(benchmark::State& state, double Figures::*field)
 {
 	const std::vector<Figures>& all = results();
 	if (all.empty()) {
@@ -235,7 +235,7 @@ report(benchmark::State& state, F field)
 	}
 	std::vector<double> values;
 	for (const Figures& f : all)
-		values.push_back(field(f));
+		values.push_back(f.*field);
 	size_t i = 0;
 	for (auto _ : state) {
 		state.SetIterationTime(values[i % values.size()] / 1000);
@@ -245,73 +245,21 @@ report(benchmark::State& state, F field)
 	state.counters["worst_ms"] = *std::max_element(values.begin(), values.end());
 }
 
-// The first Ctrl+End after opening the file, to its frame.
-void
-BM_FirstCtrlEnd_C50MB(benchmark::State& state)
-{
-	report(state, [](const Figures& f) { return f.firstEnd; });
-}
-BENCHMARK(BM_FirstCtrlEnd_C50MB)
-	->Iterations(kProcesses)
-	->UseManualTime()
-	->Unit(benchmark::kMillisecond);
-
-// From the first Ctrl+End until the last screen is shown in its settled colours.
-void
-BM_FirstCtrlEndColoursSettled_C50MB(benchmark::State& state)
-{
-	report(state, [](const Figures& f) { return f.firstEndSettled; });
-}
-BENCHMARK(BM_FirstCtrlEndColoursSettled_C50MB)
-	->Iterations(kProcesses)
-	->UseManualTime()
-	->Unit(benchmark::kMillisecond);
-
-// Ctrl+Home and Ctrl+End back and forth afterwards (medians of each process).
-void
-BM_CtrlEnd_C50MB(benchmark::State& state)
-{
-	report(state, [](const Figures& f) { return f.end; });
-}
-BENCHMARK(BM_CtrlEnd_C50MB)->Iterations(kProcesses)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-void
-BM_CtrlHome_C50MB(benchmark::State& state)
-{
-	report(state, [](const Figures& f) { return f.home; });
-}
-BENCHMARK(BM_CtrlHome_C50MB)->Iterations(kProcesses)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-void
-BM_WorstCtrlEndOrHome_C50MB(benchmark::State& state)
-{
-	report(state, [](const Figures& f) { return f.worstJump; });
-}
-BENCHMARK(BM_WorstCtrlEndOrHome_C50MB)
-	->Iterations(kProcesses)
-	->UseManualTime()
-	->Unit(benchmark::kMillisecond);
-
-// Go to line with the number of the last line, from its Enter to the editor's frame, and
-// Ctrl+Home afterwards.
-void
-BM_GoToLastLine_C50MB(benchmark::State& state)
-{
-	report(state, [](const Figures& f) { return f.goToLast; });
-}
-BENCHMARK(BM_GoToLastLine_C50MB)
-	->Iterations(kProcesses)
-	->UseManualTime()
-	->Unit(benchmark::kMillisecond);
-
-void
-BM_CtrlHomeAfterGoTo_C50MB(benchmark::State& state)
-{
-	report(state, [](const Figures& f) { return f.homeAfterGoTo; });
-}
-BENCHMARK(BM_CtrlHomeAfterGoTo_C50MB)
-	->Iterations(kProcesses)
-	->UseManualTime()
-	->Unit(benchmark::kMillisecond);
+// The first Ctrl+End after opening the file, to its frame; from it until the last screen is
+// shown in its settled colours; Ctrl+End and Ctrl+Home back and forth afterwards (medians of each
+// process) and the worst of them; Go to line with the number of the last line, from its Enter to
+// the editor's frame, and Ctrl+Home afterwards.
+#define JUMP_CASE(name, field) \
+	BENCHMARK_CAPTURE(jump, name, &Figures::field) \
+		->Iterations(kProcesses) \
+		->UseManualTime() \
+		->Unit(benchmark::kMillisecond)
+JUMP_CASE(FirstCtrlEnd_C50MB, firstEnd);
+JUMP_CASE(FirstCtrlEndColoursSettled_C50MB, firstEndSettled);
+JUMP_CASE(CtrlEnd_C50MB, end);
+JUMP_CASE(CtrlHome_C50MB, home);
+JUMP_CASE(WorstCtrlEndOrHome_C50MB, worstJump);
+JUMP_CASE(GoToLastLine_C50MB, goToLast);
+JUMP_CASE(CtrlHomeAfterGoTo_C50MB, homeAfterGoTo);
 
 } // namespace
