@@ -11,7 +11,10 @@
 #include <cstring>
 #include <SDL2/SDL_syswm.h>
 #include <dlfcn.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <time.h>
+#include <unistd.h>
 #include <vector>
 
 namespace BPrivate {
@@ -54,6 +57,8 @@ forgiving_x_error_handler(Display* display, XErrorEvent* error)
 
 typedef int (*XSyncFunction)(Display*, Bool);
 XSyncFunction sXSync = nullptr;
+typedef int (*XConnectionNumberFunction)(Display*);
+XConnectionNumberFunction sXConnectionNumber = nullptr;
 
 // Installed before SDL starts, so that SDL's own safety net hands errors on to it and SDL_Quit
 // puts it back (not Xlib's fatal default) for the errors that arrive while it closes.
@@ -75,6 +80,7 @@ install_x_error_handler()
 			sPreviousXErrorHandler = previous;
 	}
 	sXSync = (XSyncFunction)dlsym(xlib, "XSync");
+	sXConnectionNumber = (XConnectionNumberFunction)dlsym(xlib, "XConnectionNumber");
 }
 
 } // namespace
@@ -121,6 +127,7 @@ SdlBackend::Init()
 		return B_ERROR;
 	}
 	fWakeEvent = SDL_RegisterEvents(1);
+	fWakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 	SDL_StartTextInput();
 	fInitialized = true;
 	const char* driver = SDL_GetCurrentVideoDriver();
@@ -173,33 +180,81 @@ SdlBackend::Shutdown()
 		SDL_FreeCursor(fCustomCursor);
 	fCustomCursor = nullptr;
 	fDisplay = nullptr;
+	fConnection = -1;
+	fPolling.store(false);
 	SDL_Quit();
+	if (fWakeFd >= 0)
+		close(fWakeFd);
+	fWakeFd = -1;
 }
 
 void
 SdlBackend::Wake()
 {
-	SDL_Event event;
-	memset(&event, 0, sizeof(event));
-	event.type = fWakeEvent;
 	// SDL may send the wake-up to a window of ours; DestroyWindow waits until it has gone.
 	std::lock_guard<std::mutex> lock(fWakeLock);
 	if (!fInitialized)
 		return;
+	if (fWakeFd >= 0) {
+		uint64_t one = 1;
+		ssize_t written = write(fWakeFd, &one, sizeof(one));
+		(void)written;
+	}
+	if (fPolling.load(std::memory_order_acquire))
+		return;
+	SDL_Event event;
+	memset(&event, 0, sizeof(event));
+	event.type = fWakeEvent;
 	SDL_PushEvent(&event);
+}
+
+// Takes what has arrived on the connection and what SDL has queued, without waiting: one pump
+// (each SDL_PollEvent would read the connection again), then the queue in batches.
+bool
+SdlBackend::_TakeEvents(std::vector<ServerEvent>& events)
+{
+	SDL_PumpEvents();
+	SDL_Event batch[32];
+	bool any = false;
+	int count;
+	while ((count = SDL_PeepEvents(batch, 32, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0) {
+		any = true;
+		for (int i = 0; i < count; i++) {
+			if (batch[i].type != fWakeEvent)
+				_Translate(batch[i], events);
+		}
+	}
+	return any;
 }
 
 void
 SdlBackend::WaitEvents(bigtime_t timeout, std::vector<ServerEvent>& events)
 {
-	SDL_Event event;
 	int ms = timeout <= 0 ? 0 : (int)((timeout + 999) / 1000);
-	if (!SDL_WaitEventTimeout(&event, ms))
+	if (!fPolling.load(std::memory_order_relaxed)) {
+		SDL_Event event;
+		if (!SDL_WaitEventTimeout(&event, ms))
+			return;
+		do {
+			if (event.type != fWakeEvent)
+				_Translate(event, events);
+		} while (SDL_PollEvent(&event));
 		return;
-	do {
-		if (event.type != fWakeEvent)
-			_Translate(event, events);
-	} while (SDL_PollEvent(&event));
+	}
+	// On X11 the wait is ours: on the connection and on the wake-up counter. SDL's own wakes
+	// its wait with an event sent through the X server, a round trip longer for every frame
+	// a window hands over. SDL's pump has flushed what we sent and read what had arrived, so
+	// nothing waits unread in Xlib's queue while we sleep.
+	if (_TakeEvents(events) || ms == 0)
+		return;
+	pollfd fds[2] = {{fConnection, POLLIN, 0}, {fWakeFd, POLLIN, 0}};
+	int polled = poll(fds, 2, ms);
+	if (polled > 0 && (fds[1].revents & POLLIN)) {
+		uint64_t count;
+		ssize_t got = read(fWakeFd, &count, sizeof(count));
+		(void)got;
+	}
+	_TakeEvents(events);
 
 	// A key that should have typed text but did not (a dead key) produces nothing.
 }
@@ -411,6 +466,10 @@ SdlBackend::CreateWindow(int32 id, const WindowParams& params)
 		SDL_VERSION(&info.version);
 		if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
 			fDisplay = info.info.x11.display;
+		if (fDisplay != nullptr && sXConnectionNumber != nullptr && fWakeFd >= 0) {
+			fConnection = sXConnectionNumber((Display*)fDisplay);
+			fPolling.store(fConnection >= 0, std::memory_order_release);
+		}
 	}
 	if (params.role == kRoleMenu)
 		fPopups.insert(id);

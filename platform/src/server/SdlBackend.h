@@ -8,6 +8,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -51,6 +52,7 @@ public:
 	void GetScreenSize(int32& width, int32& height) override;
 
 private:
+	bool _TakeEvents(std::vector<ServerEvent>& events);
 	void _Translate(const SDL_Event& event, std::vector<ServerEvent>& events);
 	int32 _IdFor(uint32 sdlWindowID) const;
 	SDL_Window* _Window(int32 id) const;
@@ -69,6 +71,11 @@ private:
 	uint32 fWakeEvent = 0;
 	std::mutex fWakeLock;
 	void* fDisplay = nullptr; // the X connection, when SDL runs on X11
+	int fConnection = -1; // its socket
+	int fWakeFd = -1; // an eventfd that Wake() counts up
+	// Set once the display thread waits on fConnection and fWakeFd itself (X11, from the first
+	// window on); until then it waits in SDL, which Wake() reaches with an SDL event.
+	std::atomic<bool> fPolling{false};
 	std::map<int32, SDL_Window*> fWindows;
 	std::map<uint32, int32> fIds; // SDL window id to ours
 	std::set<int32> fPopups;
