@@ -944,8 +944,46 @@ BWindow::_DrawTree(BView* view, const BRegion& region)
 				view->Draw(updateRect);
 		}
 	}
-	for (BView* child = view->fFirstChild; child; child = child->fNextSibling)
-		_DrawTree(child, region);
+	// Siblings drawn later paint over an earlier one where they overlap (an opaque view fills
+	// all it shows; a transparent one leaves that to its children). An earlier sibling that they
+	// cover in all of the update would draw only what is painted over again.
+	auto covered_later = [](BView* child, const BRegion& region) {
+		BRegion left;
+		bool started = false;
+		auto covers = [&](BView* later) {
+			if (later->fHideLevel > 0 || later->fViewColor == B_TRANSPARENT_COLOR)
+				return false;
+			BRect area = later->_VisibleInWindow();
+			if (!area.IsValid())
+				return false;
+			if (!started) {
+				started = true;
+				left.Set(child->_VisibleInWindow());
+				left.IntersectWith(&region);
+			}
+			left.Exclude(area);
+			return left.CountRects() == 0;
+		};
+		// Siblings share the parent's coordinates: most never overlap, and cost no more.
+		for (BView* later = child->fNextSibling; later; later = later->fNextSibling) {
+			if (later->fHideLevel > 0 || !later->fFrame.Intersects(child->fFrame))
+				continue;
+			if (later->fViewColor != B_TRANSPARENT_COLOR) {
+				if (covers(later))
+					return true;
+				continue;
+			}
+			for (BView* inner = later->fFirstChild; inner; inner = inner->fNextSibling) {
+				if (covers(inner))
+					return true;
+			}
+		}
+		return false;
+	};
+	for (BView* child = view->fFirstChild; child; child = child->fNextSibling) {
+		if (!covered_later(child, region))
+			_DrawTree(child, region);
+	}
 	if ((view->fFlags & (B_WILL_DRAW | B_DRAW_ON_CHILDREN))
 			== (B_WILL_DRAW | B_DRAW_ON_CHILDREN)
 		&& updateRect.IsValid()) {

@@ -157,3 +157,55 @@ TEST_F(UpdateTest, SavesTheWindowAsPNG)
 	EXPECT_EQ(be32(20), 100u);
 	EXPECT_NE(save_window_png(window, "/nonexistent/folder/x.png"), B_OK);
 }
+
+// A view that siblings added after it overlap: they are drawn over it, so where they cover all
+// of the update it is left out, and the window shows the same pixels as when it is drawn.
+TEST_F(UpdateTest, ASiblingDrawnOverAllOfTheUpdateLeavesTheOneBeneathOut)
+{
+	enum Over { kOpaque, kTransparentWithOpaqueChild, kTransparent, kHidden };
+	struct Case {
+		const char* name;
+		Over over;
+		BRect update; // in the window
+		bool drawn;
+		rgb_color seen; // at (40, 30)
+	};
+	const Case cases[] = {
+		{"opaque, all of the update", kOpaque, BRect(35, 25, 45, 35), false, kBlue},
+		{"opaque, the update reaches past it", kOpaque, BRect(25, 25, 45, 35), true, kBlue},
+		{"transparent, its child covers", kTransparentWithOpaqueChild, BRect(35, 25, 45, 35),
+			false, kBlue},
+		{"transparent, nothing covers", kTransparent, BRect(35, 25, 45, 35), true, kGreen},
+		{"hidden", kHidden, BRect(35, 25, 45, 35), true, kGreen},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		window = NewWindow(199, 99);
+		view = new RecordingView(BRect(10, 10, 109, 59), "view");
+		view->SetViewColor(kRed);
+		window->AddChild(view);
+		// Beneath: 20..59 x 20..49 in the window; over it: 30..69 x 20..49.
+		RecordingView* beneath = new RecordingView(BRect(10, 10, 49, 39), "beneath");
+		beneath->SetViewColor(kGreen);
+		view->AddChild(beneath);
+		BView* over = new BView(BRect(20, 10, 59, 39), "over", B_FOLLOW_NONE, 0);
+		over->SetViewColor(c.over == kOpaque || c.over == kHidden ? kBlue : B_TRANSPARENT_COLOR);
+		if (c.over == kTransparentWithOpaqueChild) {
+			BView* inner = new BView(BRect(0, 0, 39, 29), "inner", B_FOLLOW_NONE, 0);
+			inner->SetViewColor(kBlue);
+			over->AddChild(inner);
+		}
+		view->AddChild(over);
+		if (c.over == kHidden)
+			over->Hide();
+		Show();
+		beneath->Clear();
+		ASSERT_TRUE(window->Lock());
+		view->Invalidate(c.update.OffsetByCopy(-10, -10));
+		window->Unlock();
+		Idle(window);
+		EXPECT_EQ(beneath->Events("Draw").size(), c.drawn ? 1u : 0u);
+		EXPECT_EQ(Pixel(window, 40, 30), c.seen);
+		EXPECT_EQ(Pixel(window, 25, 30), kGreen);
+	}
+}
