@@ -69,10 +69,6 @@ uint32 BTextView::Data::FontIndex(const BFont& font)
 	TextFontSlot slot;
 	slot.font = font;
 	slot.entry = font.Entry();
-	font_family family;
-	font_style style;
-	font.GetFamilyAndStyle(&family, &style);
-	slot.small = FontEntry::Get(family, style, std::max(5.0f, font.Size() * 0.6f));
 	// Whole rows above and below the baseline, each rounded up on its own (their sum
 	// rounded would give a row of descent to the next line), and never less than the ink of
 	// the tallest and deepest glyphs as they are drawn.
@@ -84,9 +80,26 @@ uint32 BTextView::Data::FontIndex(const BFont& font)
 	float descent = ceilf(std::max(height.descent, inkBelow) - 0.01f);
 	slot.ascent = std::max(ascent, 1.0f);
 	slot.height = slot.ascent + std::max(descent, 0.0f) + roundf(height.leading);
-	slot.hexWidth = ceilf(slot.small->StringWidth("FF", 2)) + 4;
 	fonts.push_back(slot);
 	return (uint32)fonts.size() - 1;
+}
+
+FontEntry* BPrivate::TextFontSlot::Small() const
+{
+	if (small == nullptr) {
+		font_family family;
+		font_style style;
+		font.GetFamilyAndStyle(&family, &style);
+		small = FontEntry::Get(family, style, std::max(5.0f, font.Size() * 0.6f));
+		hexWidth = ceilf(small->StringWidth("FF", 2)) + 4;
+	}
+	return small;
+}
+
+float BPrivate::TextFontSlot::HexWidth() const
+{
+	Small();
+	return hexWidth;
 }
 
 RunStyle BTextView::Data::StyleFor(const BFont& font, rgb_color color)
@@ -120,7 +133,7 @@ float BTextView::Data::MeasurePlain(const TextFontSlot& slot, const char* bytes,
 		}
 		if (i > from)
 			width += slot.entry->StringWidth(bytes + from, i - from);
-		width += slot.hexWidth;
+		width += slot.HexWidth();
 		from = ++i;
 	}
 	if (length > from)

@@ -57,10 +57,18 @@ struct TextFontSlot
 {
 	BFont font;
 	FontEntry* entry;
-	FontEntry* small; // the hex codes of bytes shown boxed
-	float ascent;     // rows from a line's top down to its baseline row, included
-	float height;     // of a line in this font, whole pixels: every glyph row inside
-	float hexWidth;
+	float ascent; // rows from a line's top down to its baseline row, included
+	float height; // of a line in this font, whole pixels: every glyph row inside
+
+	// The hex codes of bytes shown boxed: their font and the box's width. Found when a
+	// text first has such a byte (most never do, and making a font entry takes a few
+	// milliseconds of a window's start).
+	FontEntry* Small() const;
+	float HexWidth() const;
+
+private:
+	mutable FontEntry* small = nullptr;
+	mutable float hexWidth = 0;
 };
 
 } // namespace BPrivate

@@ -63,20 +63,20 @@ static float draw_piece(BView* view, const BTextView::Data& d, const TextFontSlo
 		view->GetFont(&font);
 		view->SetHighColor(kHexColor);
 		float boxLeft = floorf(left + x) + 1;
-		float boxRight = floorf(left + x + slot.hexWidth) - 1;
+		float boxRight = floorf(left + x + slot.HexWidth()) - 1;
 		float top = lineTop + 1;
 		float bottom = lineTop + lineHeight - 2;
 		view->StrokeRect(BRect(boxLeft, top, boxRight, bottom));
 		BFont small(font);
-		small.SetSize(slot.small->Size());
+		small.SetSize(slot.Small()->Size());
 		view->SetFont(&small, B_FONT_SIZE);
 		font_height height;
-		slot.small->GetHeight(&height);
+		slot.Small()->GetHeight(&height);
 		float textBaseline = floorf((top + bottom) / 2 + height.ascent / 2);
 		view->DrawString(hex, 2, BPoint(boxLeft + 2, textBaseline));
 		view->SetFont(&font, B_FONT_SIZE);
 		view->SetHighColor(high);
-		x += slot.hexWidth;
+		x += slot.HexWidth();
 		from = ++i;
 	}
 	flush(length);
