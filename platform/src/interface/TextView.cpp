@@ -26,6 +26,10 @@ using namespace BPrivate;
 namespace {
 
 const char* kTextMime = "text/plain";
+// Files from this size on show their first part while the rest is read (TextEngine::BeginLoad);
+// the part is a few screens even of long lines.
+const int32 kBackgroundLoad = 4 * 1024 * 1024;
+const int32 kFirstPart = 512 * 1024;
 // Its average width guesses the wrap of lines not laid out yet.
 const char* kAlphabet = "abcdefghijklmnopqrstuvwxyz";
 
@@ -522,6 +526,7 @@ BTextView::Instantiate(BMessage* archive)
 status_t
 BTextView::Archive(BMessage* into, bool deep) const
 {
+	fData->FinishLoad();
 	status_t status = BView::Archive(into, deep);
 	if (status == B_OK)
 		status = into->AddString("_text", Text());
@@ -599,6 +604,7 @@ void BTextView::DetachedFromWindow()
 
 void BTextView::SetText(const char* text, const text_run_array* runs)
 {
+	fData->FinishLoad();
 	SetText(text, text != NULL ? (int32)strlen(text) : 0, runs);
 }
 
@@ -651,8 +657,20 @@ static void text_replaced(BTextView* view, BTextView::Data& d, const text_run_ar
 	d.TextChanged();
 }
 
+void BTextView::Data::FinishLoad()
+{
+	// Drawing goes on with the first part: the colorizer it asks sees that part too.
+	if (!engine.Loading() || drawing)
+		return;
+	engine.FinishLoad();
+	BPrivate::trace_startup("text complete");
+	// Nothing could move the caret or change the text meanwhile: all of that waits for this.
+	text_replaced(view, *this, NULL);
+}
+
 void BTextView::SetText(const char* text, int32 length, const text_run_array* runs)
 {
+	fData->FinishLoad();
 	Data& d = *fData;
 	if (text == NULL || length < 0)
 		length = 0;
@@ -666,6 +684,7 @@ void BTextView::SetText(const char* text, int32 length, const text_run_array* ru
 
 void BTextView::SetText(BFile* file, int32 offset, int32 length, const text_run_array* runs)
 {
+	fData->FinishLoad();
 	Data& d = *fData;
 	if (file == NULL || file->InitCheck() != B_OK || offset < 0 || length < 0)
 		return;
@@ -676,7 +695,10 @@ void BTextView::SetText(BFile* file, int32 offset, int32 length, const text_run_
 	                     ? d.StyleFor(runs->runs[0].font, runs->runs[0].color)
 	                     : d.typing;
 	BPrivate::trace_startup("text reading");
-	status_t status = d.engine.SetTextFromFile(fd, offset, length, &style);
+	// Only a text in one style: runs apply to the whole text, which is not there yet.
+	status_t status = runs == NULL && length >= kBackgroundLoad
+	                      ? d.engine.BeginLoad(fd, offset, length, kFirstPart, &style)
+	                      : d.engine.SetTextFromFile(fd, offset, length, &style);
 	close(fd);
 	BPrivate::trace_startup("text read");
 	if (status != B_OK)
@@ -687,16 +709,19 @@ void BTextView::SetText(BFile* file, int32 offset, int32 length, const text_run_
 
 void BTextView::Insert(const char* text, const text_run_array* runs)
 {
+	fData->FinishLoad();
 	Insert(fData->selStart, text, text != NULL ? (int32)strlen(text) : 0, runs);
 }
 
 void BTextView::Insert(const char* text, int32 length, const text_run_array* runs)
 {
+	fData->FinishLoad();
 	Insert(fData->selStart, text, length, runs);
 }
 
 void BTextView::Insert(int32 offset, const char* text, int32 length, const text_run_array* runs)
 {
+	fData->FinishLoad();
 	if (text == NULL || length <= 0)
 		return;
 	offset = std::min(std::max(offset, (int32)0), TextLength());
@@ -707,11 +732,13 @@ void BTextView::Insert(int32 offset, const char* text, int32 length, const text_
 
 void BTextView::Delete()
 {
+	fData->FinishLoad();
 	Delete(fData->selStart, fData->selEnd);
 }
 
 void BTextView::Delete(int32 start, int32 finish)
 {
+	fData->FinishLoad();
 	start = std::min(std::max(start, (int32)0), TextLength());
 	finish = std::min(std::max(finish, (int32)0), TextLength());
 	if (finish < start)
@@ -725,6 +752,7 @@ void BTextView::Delete(int32 start, int32 finish)
 
 void BTextView::InsertText(const char* text, int32 length, int32 offset, const text_run_array* runs)
 {
+	fData->FinishLoad();
 	Data& d = *fData;
 	if (text == NULL || length <= 0)
 		return;
@@ -756,6 +784,7 @@ void BTextView::InsertText(const char* text, int32 length, int32 offset, const t
 
 void BTextView::DeleteText(int32 fromOffset, int32 toOffset)
 {
+	fData->FinishLoad();
 	Data& d = *fData;
 	int32 length = d.engine.Length();
 	fromOffset = std::min(std::max(fromOffset, (int32)0), length);
@@ -781,16 +810,19 @@ void BTextView::DeleteText(int32 fromOffset, int32 toOffset)
 
 const char* BTextView::Text() const
 {
+	fData->FinishLoad();
 	return fData->engine.Text();
 }
 
 int32 BTextView::TextLength() const
 {
+	fData->FinishLoad();
 	return fData->engine.Length();
 }
 
 void BTextView::GetText(int32 offset, int32 length, char* buffer) const
 {
+	fData->FinishLoad();
 	if (buffer == NULL)
 		return;
 	int32 copied = 0;
@@ -801,6 +833,7 @@ void BTextView::GetText(int32 offset, int32 length, char* buffer) const
 
 uchar BTextView::ByteAt(int32 offset) const
 {
+	fData->FinishLoad();
 	return (uchar)fData->engine.Buffer().ByteAt(offset);
 }
 
@@ -808,21 +841,25 @@ uchar BTextView::ByteAt(int32 offset) const
 
 int32 BTextView::CountLines() const
 {
+	fData->FinishLoad();
 	return fData->engine.Wrap().CountVisualLines();
 }
 
 int32 BTextView::CurrentLine() const
 {
+	fData->FinishLoad();
 	return LineAt(fData->selStart);
 }
 
 void BTextView::GoToLine(int32 lineNumber)
 {
+	fData->FinishLoad();
 	Select(OffsetAt(lineNumber), OffsetAt(lineNumber));
 }
 
 int32 BTextView::LineAt(int32 offset) const
 {
+	fData->FinishLoad();
 	Data& d = *fData;
 	offset = std::min(std::max(offset, (int32)0), d.engine.Length());
 	return d.engine.Wrap().VisualLineAt(offset);
@@ -830,11 +867,13 @@ int32 BTextView::LineAt(int32 offset) const
 
 int32 BTextView::LineAt(BPoint point) const
 {
+	fData->FinishLoad();
 	return LineAt(OffsetAt(point));
 }
 
 BPoint BTextView::PointAt(int32 offset, float* height) const
 {
+	fData->FinishLoad();
 	Data& d = *fData;
 	offset = std::min(std::max(offset, (int32)0), d.engine.Length());
 	float x, h;
@@ -849,6 +888,7 @@ BPoint BTextView::PointAt(int32 offset, float* height) const
 
 int32 BTextView::OffsetAt(BPoint point) const
 {
+	fData->FinishLoad();
 	Data& d = *fData;
 	WrapIndex& wrap = d.engine.Wrap();
 	double y = (double)point.y - d.textRect.top;
@@ -868,6 +908,7 @@ int32 BTextView::OffsetAt(BPoint point) const
 
 int32 BTextView::OffsetAt(int32 line) const
 {
+	fData->FinishLoad();
 	Data& d = *fData;
 	WrapIndex& wrap = d.engine.Wrap();
 	if (line < 0)
@@ -879,6 +920,7 @@ int32 BTextView::OffsetAt(int32 line) const
 
 void BTextView::FindWord(int32 offset, int32* start, int32* end)
 {
+	fData->FinishLoad();
 	Data& d = *fData;
 	const TextBuffer& text = d.engine.Buffer();
 	int32 length = d.engine.Length();
@@ -911,12 +953,14 @@ void BTextView::FindWord(int32 offset, int32* start, int32* end)
 
 bool BTextView::CanEndLine(int32 offset)
 {
+	fData->FinishLoad();
 	char c = (char)ByteAt(offset);
 	return c == ' ' || c == '\t' || c == '\n';
 }
 
 float BTextView::LineWidth(int32 lineNumber) const
 {
+	fData->FinishLoad();
 	Data& d = *fData;
 	WrapIndex& wrap = d.engine.Wrap();
 	if (lineNumber < 0 || lineNumber >= wrap.CountVisualLines())
@@ -930,6 +974,7 @@ float BTextView::LineWidth(int32 lineNumber) const
 
 float BTextView::LineHeight(int32 lineNumber) const
 {
+	fData->FinishLoad();
 	WrapIndex& wrap = fData->engine.Wrap();
 	lineNumber = std::min(std::max(lineNumber, (int32)0), wrap.CountVisualLines() - 1);
 	return wrap.VisualLineHeight(lineNumber);
@@ -937,6 +982,7 @@ float BTextView::LineHeight(int32 lineNumber) const
 
 float BTextView::TextHeight(int32 startLine, int32 endLine) const
 {
+	fData->FinishLoad();
 	WrapIndex& wrap = fData->engine.Wrap();
 	int32 last = wrap.CountVisualLines() - 1;
 	startLine = std::min(std::max(startLine, (int32)0), last);
@@ -947,6 +993,7 @@ float BTextView::TextHeight(int32 startLine, int32 endLine) const
 
 void BTextView::GetTextRegion(int32 startOffset, int32 endOffset, BRegion* region) const
 {
+	fData->FinishLoad();
 	if (region == NULL)
 		return;
 	region->MakeEmpty();
@@ -978,6 +1025,7 @@ void BTextView::GetTextRegion(int32 startOffset, int32 endOffset, BRegion* regio
 
 void BTextView::Select(int32 startOffset, int32 endOffset)
 {
+	fData->FinishLoad();
 	Data& d = *fData;
 	int32 length = d.engine.Length();
 	startOffset = std::min(std::max(startOffset, (int32)0), length);
@@ -1011,11 +1059,13 @@ void BTextView::Select(int32 startOffset, int32 endOffset)
 
 void BTextView::SelectAll()
 {
+	fData->FinishLoad();
 	Select(0, TextLength());
 }
 
 void BTextView::GetSelection(int32* start, int32* end) const
 {
+	fData->FinishLoad();
 	if (start != NULL)
 		*start = fData->selStart;
 	if (end != NULL)
@@ -1026,6 +1076,7 @@ void BTextView::GetSelection(int32* start, int32* end) const
 
 void BTextView::Copy(BClipboard* clipboard)
 {
+	fData->FinishLoad();
 	Data& d = *fData;
 	if (clipboard == NULL || d.selStart == d.selEnd || !clipboard->Lock())
 		return;
@@ -1041,6 +1092,7 @@ void BTextView::Copy(BClipboard* clipboard)
 
 void BTextView::Cut(BClipboard* clipboard)
 {
+	fData->FinishLoad();
 	Data& d = *fData;
 	if (!d.editable || d.selStart == d.selEnd)
 		return;
@@ -1050,6 +1102,7 @@ void BTextView::Cut(BClipboard* clipboard)
 
 void BTextView::Paste(BClipboard* clipboard)
 {
+	fData->FinishLoad();
 	Data& d = *fData;
 	if (clipboard == NULL || !d.editable || !AcceptsPaste(clipboard) || !clipboard->Lock())
 		return;
@@ -1067,6 +1120,7 @@ void BTextView::Paste(BClipboard* clipboard)
 
 void BTextView::Clear()
 {
+	fData->FinishLoad();
 	Data& d = *fData;
 	if (!d.editable)
 		return;
@@ -1093,6 +1147,7 @@ bool BTextView::AcceptsDrop(const BMessage* message)
 
 void BTextView::SetFontAndColor(const BFont* font, uint32 mode, const rgb_color* color)
 {
+	fData->FinishLoad();
 	Data& d = *fData;
 	if (!d.stylable) {
 		SetFontAndColor(0, TextLength(), font, mode, color);
@@ -1104,6 +1159,7 @@ void BTextView::SetFontAndColor(const BFont* font, uint32 mode, const rgb_color*
 void BTextView::SetFontAndColor(int32 startOffset, int32 endOffset, const BFont* font, uint32 mode,
                                 const rgb_color* color)
 {
+	fData->FinishLoad();
 	Data& d = *fData;
 	int32 length = d.engine.Length();
 	if (!d.stylable) {
@@ -1168,6 +1224,7 @@ void BTextView::SetFontAndColor(int32 startOffset, int32 endOffset, const BFont*
 
 void BTextView::GetFontAndColor(int32 offset, BFont* font, rgb_color* color) const
 {
+	fData->FinishLoad();
 	Data& d = *fData;
 	const RunStyle& style =
 	    offset >= 0 && offset < d.engine.Length() ? d.engine.Styles().StyleAt(offset) : d.typing;
@@ -1179,6 +1236,7 @@ void BTextView::GetFontAndColor(int32 offset, BFont* font, rgb_color* color) con
 
 void BTextView::GetFontAndColor(BFont* font, uint32* mode, rgb_color* color, bool* sameColor) const
 {
+	fData->FinishLoad();
 	Data& d = *fData;
 	if (d.selStart == d.selEnd) {
 		if (font != NULL)
@@ -1220,6 +1278,7 @@ void BTextView::GetFontAndColor(BFont* font, uint32* mode, rgb_color* color, boo
 
 void BTextView::SetRunArray(int32 startOffset, int32 endOffset, const text_run_array* runs)
 {
+	fData->FinishLoad();
 	Data& d = *fData;
 	if (runs == NULL || !d.stylable)
 		return;
@@ -1241,6 +1300,7 @@ void BTextView::SetRunArray(int32 startOffset, int32 endOffset, const text_run_a
 
 text_run_array* BTextView::RunArray(int32 startOffset, int32 endOffset, int32* length) const
 {
+	fData->FinishLoad();
 	Data& d = *fData;
 	int32 textLength = d.engine.Length();
 	startOffset = std::min(std::max(startOffset, (int32)0), textLength);
@@ -1291,6 +1351,7 @@ void BTextView::FreeRunArray(text_run_array* array)
 
 void BTextView::ScrollToOffset(int32 offset)
 {
+	fData->FinishLoad();
 	if (Window() == NULL)
 		return;
 	Data& d = *fData;
@@ -1332,6 +1393,7 @@ void BTextView::ScrollToOffset(int32 offset)
 
 void BTextView::ScrollToSelection()
 {
+	fData->FinishLoad();
 	ScrollToOffset(fData->selStart);
 }
 
@@ -1518,6 +1580,7 @@ void BTextView::Data::ApplyEdits(const std::vector<TextEdit>& edits)
 
 void BTextView::Undo(BClipboard*)
 {
+	fData->FinishLoad();
 	Data& d = *fData;
 	if (!d.doesUndo || !d.editable)
 		return;
@@ -1529,6 +1592,7 @@ void BTextView::Undo(BClipboard*)
 
 void BTextView::Redo()
 {
+	fData->FinishLoad();
 	Data& d = *fData;
 	if (!d.doesUndo || !d.editable)
 		return;

@@ -16,6 +16,9 @@
 
 namespace BPrivate {
 
+// Sent by a view to itself after drawing the first part of a file still being read.
+const uint32 kFinishTextLoad = '_TLF';
+
 // Length of the character at s (at most avail bytes), or 0 when the byte is shown as a
 // boxed hex code instead: NUL and other controls, DEL, bytes outside valid UTF-8.
 inline int32 text_char_length(const uint8* s, int32 avail)
@@ -118,6 +121,12 @@ struct BTextView::Data
 	BPoint lastMouse;
 
 	mutable std::string scratch;
+
+	// A big file comes in on a thread of its own (see TextEngine::BeginLoad) while its first
+	// lines are drawn; everything but drawing waits for the whole text first.
+	bool drawing = false;
+	bool finishPosted = false;
+	void FinishLoad();
 
 	// What the scroll bars were last told; the widest line drawn (for no wrapping).
 	float barMaxY = -1;

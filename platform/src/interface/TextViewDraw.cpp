@@ -86,6 +86,16 @@ static float draw_piece(BView* view, const BTextView::Data& d, const TextFontSlo
 void BTextView::Draw(BRect updateRect)
 {
 	Data& d = *fData;
+	// The first part of a file still being read is drawn as it is; the whole text is put in
+	// right after this frame.
+	struct Drawing
+	{
+		bool& flag;
+		~Drawing() { flag = false; }
+	} drawing{d.drawing};
+	d.drawing = true;
+	if (d.engine.Loading() && !d.finishPosted && Window() != NULL)
+		d.finishPosted = Window()->PostMessage(kFinishTextLoad, this) == B_OK;
 	WrapIndex& wrap = d.engine.Wrap();
 	const TextBuffer& text = d.engine.Buffer();
 	const StyleRuns& styles = d.engine.Styles();
@@ -253,15 +263,18 @@ BTextColorizer* BTextView::Colorizer() const
 
 int32 BTextView::CountParagraphs() const
 {
+	fData->FinishLoad();
 	return fData->engine.Lines().CountLines();
 }
 
 int32 BTextView::ParagraphAt(int32 offset) const
 {
+	fData->FinishLoad();
 	return fData->engine.Lines().LineAt(offset);
 }
 
 int32 BTextView::ParagraphStart(int32 paragraph) const
 {
+	fData->FinishLoad();
 	return fData->engine.Lines().OffsetOf(paragraph);
 }

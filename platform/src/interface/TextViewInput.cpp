@@ -118,6 +118,7 @@ void BTextView::Data::AutoScroll(BPoint where)
 
 void BTextView::KeyDown(const char* bytes, int32 numBytes)
 {
+	fData->FinishLoad();
 	Data& d = *fData;
 	if (bytes == NULL || numBytes <= 0)
 		return;
@@ -284,6 +285,7 @@ void BTextView::KeyDown(const char* bytes, int32 numBytes)
 
 void BTextView::MouseDown(BPoint where)
 {
+	fData->FinishLoad();
 	Data& d = *fData;
 	if (!d.selectable && !d.editable)
 		return;
@@ -451,7 +453,12 @@ void BTextView::WindowActivated(bool active)
 void BTextView::MessageReceived(BMessage* message)
 {
 	Data& d = *fData;
+	if (message->what == kFinishTextLoad)
+		d.finishPosted = false;
+	d.FinishLoad();
 	switch (message->what) {
+		case kFinishTextLoad:
+			return;
 		case B_CUT:
 			Cut(be_clipboard);
 			return;

@@ -117,3 +117,128 @@ TEST(TextEngineTest, EditsKeepEveryPartInStep)
 	EXPECT_EQ(B_BAD_VALUE, engine.Remove(2, 1));
 	EXPECT_EQ((int32)text.size(), engine.Length());
 }
+
+// A file read on a thread of its own shows whole lines of its first part at once and ends up
+// byte for byte and line for line as a file read in one go, whatever its line ends and bytes.
+TEST(TextEngineTest, LoadInTheBackgroundEndsAsALoadInOneGo)
+{
+	std::mt19937 random(5);
+	auto noise = [&](size_t size, const std::string& alphabet) {
+		std::string text;
+		while (text.size() < size)
+			text += alphabet[random() % alphabet.size()];
+		return text;
+	};
+	std::string utf8Long;
+	while (utf8Long.size() < 600 * 1024)
+		utf8Long += "\xE2\x82\xAC"; // a cut inside a sequence for most first-part sizes
+	struct Case
+	{
+		const char* name;
+		std::string data;
+	};
+	const Case cases[] = {
+	    {"LF", noise(700 * 1024, "abc \n")},
+	    {"CR only", noise(700 * 1024, "abc \r")},
+	    {"CRLF", [&] {
+		     std::string t;
+		     while (t.size() < 700 * 1024)
+			     t += "line\r\n";
+		     return t;
+	     }()},
+	    {"no final newline", noise(600 * 1024, "ab\n") + "tail"},
+	    {"invalid UTF-8 and NULs", noise(600 * 1024, std::string("\xFF\xC3(\x80\0\n\xE2\x82", 8))},
+	    {"one long line", noise(1200 * 1024, "xyz")},
+	    {"long UTF-8 line", utf8Long},
+	    {"newline last in first part", std::string(4095, 'a') + "\n" + std::string(5000, 'b')},
+	    {"newline first after first part", std::string(4096, 'a') + "\n" + std::string(9, 'b')},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		TempFile file("head" + c.data);
+		ASSERT_GE(file.fd, 0);
+		auto configure = [](TextEngine& engine) {
+			engine.Wrap().SetWidthFunction(
+			    [](const char*, int32 length, int32) { return length * 7.0f; });
+			engine.Wrap().SetWrapWidth(300);
+		};
+		TextEngine whole;
+		configure(whole);
+		ASSERT_EQ(B_OK, whole.SetTextFromFile(file.fd, 4, c.data.size()));
+		ASSERT_EQ(c.data, std::string(whole.Text(), whole.Length()));
+		for (int32 firstBytes : {1, 7, 4096, 512 * 1024}) {
+			SCOPED_TRACE(firstBytes);
+			for (int32 extra : {0, 1000}) {
+				// extra: the file ends before the length asked for.
+				TextEngine engine;
+				configure(engine);
+				ASSERT_EQ(B_OK, engine.BeginLoad(file.fd, 4, c.data.size() + extra, firstBytes));
+				std::string first(engine.Buffer().Text(), engine.Length());
+				if (engine.Loading()) {
+					ASSERT_LE(first.size(), (size_t)firstBytes);
+					EXPECT_EQ(c.data.substr(0, first.size()), first);
+					ExpectLinesOf(engine, first);
+					size_t newline = c.data.rfind('\n', firstBytes - 1);
+					if (newline != std::string::npos)
+						EXPECT_EQ(newline + 1, first.size());
+				}
+				ASSERT_EQ(B_OK, engine.FinishLoad());
+				EXPECT_FALSE(engine.Loading());
+				ASSERT_EQ(c.data.size(), (size_t)engine.Length());
+				ASSERT_TRUE(c.data == std::string(engine.Text(), engine.Length()));
+				ExpectLinesOf(engine, c.data);
+				EXPECT_EQ(engine.Length(), engine.Styles().TextLength());
+				EXPECT_EQ(engine.Lines().CountLines(), engine.Wrap().HardLineOf(1 << 30) + 1);
+				EXPECT_EQ(whole.Wrap().CountVisualLines(), engine.Wrap().CountVisualLines());
+			}
+		}
+	}
+}
+
+// Edits, a new text or the engine's end while a load goes on: none loses or misplaces a byte,
+// and the thread is stopped and joined (which the sanitizer builds check).
+TEST(TextEngineTest, LoadInTheBackgroundMeetsEditsAndTheEnd)
+{
+	std::string data;
+	while (data.size() < 3 * 1024 * 1024)
+		data += "int value = compute(state);\n";
+	TempFile file(data);
+	ASSERT_GE(file.fd, 0);
+
+	{
+		TextEngine engine;
+		ASSERT_EQ(B_OK, engine.BeginLoad(file.fd, 0, data.size(), 1000));
+		ASSERT_TRUE(engine.Loading());
+		// Offsets are the whole file's: the insertion waits for it.
+		int32 end = (int32)data.size();
+		ASSERT_EQ(B_OK, engine.Insert(end, "!", 1));
+		EXPECT_FALSE(engine.Loading());
+		EXPECT_TRUE(data + "!" == std::string(engine.Text(), engine.Length()));
+		ExpectLinesOf(engine, data + "!");
+	}
+	{
+		TextEngine engine;
+		ASSERT_EQ(B_OK, engine.BeginLoad(file.fd, 0, data.size(), 1000));
+		ASSERT_EQ(B_OK, engine.Remove(0, 4));
+		EXPECT_TRUE(data.substr(4) == std::string(engine.Text(), engine.Length()));
+	}
+	{
+		TextEngine engine;
+		ASSERT_EQ(B_OK, engine.BeginLoad(file.fd, 0, data.size(), 1000));
+		ASSERT_EQ(B_OK, engine.SetText("new\ntext", 8));
+		EXPECT_EQ("new\ntext", std::string(engine.Text(), engine.Length()));
+		ExpectLinesOf(engine, "new\ntext");
+	}
+	for (int i = 0; i < 20; i++) {
+		// Gone at once, or a little later.
+		TextEngine engine;
+		ASSERT_EQ(B_OK, engine.BeginLoad(file.fd, 0, data.size(), 1000));
+		if (i % 2 == 1)
+			engine.Wrap().LayOut(0, 20 * i);
+	}
+	// A file that cannot be read keeps the old text.
+	TextEngine engine;
+	ASSERT_EQ(B_OK, engine.SetText("old", 3));
+	EXPECT_NE(B_OK, engine.BeginLoad(-1, 0, 100000, 1000));
+	EXPECT_EQ("old", std::string(engine.Text(), engine.Length()));
+}

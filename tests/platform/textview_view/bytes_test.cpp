@@ -7,6 +7,7 @@
 #include <File.h>
 #include <Message.h>
 
+#include <algorithm>
 #include <stdio.h>
 #include <unistd.h>
 
@@ -114,4 +115,59 @@ TEST_F(BytesTest, ClipboardRoundTrip)
 	window->PostMessage(B_PASTE, view);
 	Idle();
 	EXPECT_EQ(Text(), "a" + kBytes + kBytes.substr(1, 7));
+}
+
+// A big file comes in on a thread of its own while its first lines are drawn: whatever asks
+// first (a caller, the frame after the first, a key) finds all of it, byte for byte.
+TEST_F(BytesTest, BigFileIsWholeForWhateverAsksFirst)
+{
+	std::string data;
+	while (data.size() < 5 * 1024 * 1024)
+		data += kBytes + "int value = compute(state);\n";
+	data += "no final newline";
+	char path[] = "/tmp/textview_big_XXXXXX";
+	int fd = mkstemp(path);
+	ASSERT_GE(fd, 0);
+	ASSERT_EQ(write(fd, data.data(), data.size()), (ssize_t)data.size());
+	close(fd);
+	auto load = [&] {
+		BFile file(path, B_READ_ONLY);
+		ASSERT_EQ(file.InitCheck(), B_OK);
+		Lock();
+		view->SetText(&file, 0, (int32)data.size());
+		Unlock();
+	};
+	auto expectWhole = [&](const std::string& expected) {
+		Lock();
+		int32 length = view->TextLength();
+		bool same = std::string(view->Text(), length) == expected;
+		int32 lines = view->CountLines();
+		Unlock();
+		EXPECT_EQ(length, (int32)expected.size());
+		EXPECT_TRUE(same);
+		EXPECT_EQ(lines, (int32)std::count(expected.begin(), expected.end(), '\n') + 1);
+	};
+
+	load();
+	expectWhole(data);
+
+	load();
+	Idle();
+	expectWhole(data);
+	Lock();
+	EXPECT_TRUE(view->calls.empty());
+	Unlock();
+
+	load();
+	Key("\x04", 0, B_CONTROL_KEY); // to the end of the whole text
+	Type("!");
+	expectWhole(data + "!");
+
+	// A view that goes while its file is still coming in stops the reading.
+	for (int i = 0; i < 3; i++) {
+		load();
+		NewView(BRect(0, 0, 399, 10));
+	}
+	load();
+	unlink(path);
 }

@@ -25,6 +25,7 @@ public:
 	void BeginBuild(int32 expectedLength);
 	status_t AddChunk(const char* bytes, int32 length, int32 offset);
 	status_t EndBuild(int32 length);
+	void Swap(LineIndex& other) { fStarts.Swap(other.fStarts); }
 
 	// The text changed: length bytes (data) went in at offset; returns the number of line
 	// starts added through addedLines.

@@ -16,6 +16,7 @@
 #include <string.h>
 
 #include <new>
+#include <utility>
 
 namespace BPrivate {
 
@@ -26,6 +27,15 @@ public:
 	~PackedStarts() { Clear(); }
 	PackedStarts(const PackedStarts&) = delete;
 	PackedStarts& operator=(const PackedStarts&) = delete;
+
+	void Swap(PackedStarts& other)
+	{
+		std::swap(fLow, other.fLow);
+		std::swap(fBlocks, other.fBlocks);
+		std::swap(fCount, other.fCount);
+		std::swap(fCapacity, other.fCapacity);
+		std::swap(fGapStart, other.fGapStart);
+	}
 
 	int32 Count() const { return fCount; }
 	size_t MemoryUsage() const

@@ -8,6 +8,8 @@
 
 #include "interface/textview/GapArray.h"
 
+#include <utility>
+
 namespace BPrivate {
 
 template <typename T, typename Store = GapArray<T>> class Partition
@@ -22,6 +24,13 @@ public:
 		fStarts.Append(0);
 		fStepPoint = 0;
 		fStepLength = 0;
+	}
+
+	void Swap(Partition& other)
+	{
+		fStarts.Swap(other.fStarts);
+		std::swap(fStepPoint, other.fStepPoint);
+		std::swap(fStepLength, other.fStepLength);
 	}
 
 	int32 Count() const { return fStarts.Count() - 1; }

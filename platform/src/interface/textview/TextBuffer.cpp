@@ -9,6 +9,7 @@
 #include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace BPrivate {
 
@@ -118,7 +119,7 @@ status_t TextBuffer::SetText(const char* data, int32 length)
 }
 
 status_t TextBuffer::SetTextFromFile(int fd, off_t offset, int32 length,
-                                     const ChunkFunction& chunkRead)
+                                     const ChunkFunction& chunkRead, bool populateAhead)
 {
 	if (fd < 0 || offset < 0 || length < 0 || length > kMaxLength)
 		return B_BAD_VALUE;
@@ -131,7 +132,7 @@ status_t TextBuffer::SetTextFromFile(int fd, off_t offset, int32 length,
 	int32 done = 0;
 	status_t status = B_OK;
 	{
-		Populator populator(buffer, length);
+		Populator populator(buffer, populateAhead ? length : 0);
 		while (done < length) {
 			int32 want = length - done < kChunk ? length - done : kChunk;
 			ssize_t bytes = pread(fd, buffer + done, want, offset + done);
@@ -164,6 +165,15 @@ status_t TextBuffer::SetTextFromFile(int fd, off_t offset, int32 length,
 	fGapStart = done;
 	fGapLength = fCapacity - done;
 	return B_OK;
+}
+
+void TextBuffer::Swap(TextBuffer& other)
+{
+	std::swap(fData, other.fData);
+	std::swap(fGapStart, other.fGapStart);
+	std::swap(fGapLength, other.fGapLength);
+	std::swap(fLength, other.fLength);
+	std::swap(fCapacity, other.fCapacity);
 }
 
 // The pages inside a gap that landed on text: their bytes are stale, and until typing reaches

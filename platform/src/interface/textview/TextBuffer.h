@@ -29,9 +29,14 @@ public:
 	typedef std::function<status_t(const char* bytes, int32 length, int32 offset)> ChunkFunction;
 	// Reads length bytes at offset of fd straight into the buffer, handing each chunk to
 	// chunkRead while it is still in the cache. A file that ends early gives the bytes it
-	// had; a read error (or one from chunkRead) keeps the old text.
+	// had; a read error (or one from chunkRead) keeps the old text. populateAhead makes the
+	// pages of a big text on a second thread; it holds the process's memory map while it does,
+	// which slows other threads that map memory (loading libraries), so a load in the
+	// background goes without.
 	status_t SetTextFromFile(int fd, off_t offset, int32 length,
-	                         const ChunkFunction& chunkRead = nullptr);
+	                         const ChunkFunction& chunkRead = nullptr, bool populateAhead = true);
+
+	void Swap(TextBuffer& other);
 
 	status_t Insert(int32 offset, const char* data, int32 length);
 	status_t Remove(int32 from, int32 to);
