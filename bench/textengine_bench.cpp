@@ -169,6 +169,43 @@ BENCHMARK(BM_LoadLongLines5MB)
     ->Repetitions(7)
     ->ReportAggregatesOnly(false);
 
+// A load on the engine's own thread: the first screen is ready after first_screen_ms (what
+// a view waits for before its first frame), the whole text after the iteration's time.
+void BM_LoadInBackground50MB(benchmark::State& state)
+{
+	const std::string& path = TheInputs().cPath;
+	double firstScreen = 0;
+	for (auto _ : state) {
+		TextEngine* engine = new TextEngine;
+		Configure(*engine);
+		int fd = open(path.c_str(), O_RDONLY);
+		off_t size = lseek(fd, 0, SEEK_END);
+		Clock::time_point start = Clock::now();
+		status_t status = engine->BeginLoad(fd, 0, (int32)size, 512 * 1024);
+		close(fd);
+		if (status == B_OK)
+			status = engine->Wrap().LayOut(0, kScreenLines - 1);
+		firstScreen = Seconds(start) * 1000;
+		if (status == B_OK)
+			status = engine->FinishLoad();
+		if (status != B_OK) {
+			state.SkipWithError("load failed");
+			delete engine;
+			break;
+		}
+		state.SetIterationTime(Seconds(start));
+		benchmark::DoNotOptimize(engine->Length());
+		delete engine;
+	}
+	state.counters["first_screen_ms"] = firstScreen;
+}
+BENCHMARK(BM_LoadInBackground50MB)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(false);
+
 // Screen of visual lines around a caret, laid out as a redraw needs it.
 void LayOutScreenAround(TextEngine& engine, int32 offset)
 {
