@@ -1,8 +1,9 @@
 // Start-up of the real program: `Kelm -nosplash` run as a process, timed from just before
 // exec to the first frame of its editor window presented, on the headless backend and on
-// Xvfb, with no file and with a generated 50 MB C file; then the time to that frame and the
-// resident memory with 5, 50, 500 and 1000 MB files. The program writes its start-up steps
-// to the file KELM_TRACE_STARTUP names; the step figures are from exec to each step.
+// Xvfb, with no file and with a generated 50 MB C file; then the time to that frame, to the
+// whole text (whole_text_ms) and the resident memory then with 5, 50, 500 and 1000 MB files.
+// The program writes its start-up steps to the file KELM_TRACE_STARTUP names; the step
+// figures are from exec to each step.
 #include <AppDefs.h>
 #include <Entry.h>
 #include <Message.h>
@@ -170,9 +171,18 @@ Run run_kelm(const char* backend, const std::string& home, const std::string& fi
 		return run;
 	std::string wanted = "present " + title;
 	bool running = true;
+	double presentSeen = -1;
 	while (now_us() - started < 120e6) {
 		std::string text = read_all(trace);
-		if (text.find(wanted + "\n") != std::string::npos) {
+		// A big file's window shows its first lines while the rest comes in: its memory is
+		// taken with the whole text in (a file that came in at once has no such step).
+		static const std::string kWhole = "text complete\n";
+		if (text.find(wanted + "\n") != std::string::npos && !file.empty() &&
+		    text.find(kWhole) == std::string::npos && presentSeen < 0)
+			presentSeen = now_us();
+		bool whole = file.empty() || text.find(kWhole) != std::string::npos ||
+		             (presentSeen >= 0 && now_us() - presentSeen > 2e6);
+		if (text.find(wanted + "\n") != std::string::npos && whole) {
 			run.rssKb = status_kb(child, "VmRSS");
 			run.anonKb = status_kb(child, "RssAnon");
 			run.fileKb = status_kb(child, "RssFile");
@@ -294,6 +304,8 @@ void startup(benchmark::State& state, const char* backend, int megabytes)
 	if (megabytes == 0)
 		state.counters["first_run_in_a_new_home_ms"] = first.presentMs;
 	state.counters["first_frame_ms"] = median(times);
+	if (steps.count("text complete") != 0)
+		state.counters["whole_text_ms"] = median(steps["text complete"]);
 	state.counters["rss_MB"] = median(memory);
 	state.counters["rss_anon_MB"] = median(anon);
 	state.counters["rss_file_MB"] = median(mapped);
