@@ -59,6 +59,8 @@ typedef int (*XSyncFunction)(Display*, Bool);
 XSyncFunction sXSync = nullptr;
 typedef int (*XConnectionNumberFunction)(Display*);
 XConnectionNumberFunction sXConnectionNumber = nullptr;
+typedef int (*XPendingFunction)(Display*);
+XPendingFunction sXPending = nullptr;
 
 // Installed before SDL starts, so that SDL's own safety net hands errors on to it and SDL_Quit
 // puts it back (not Xlib's fatal default) for the errors that arrive while it closes.
@@ -81,6 +83,7 @@ install_x_error_handler()
 	}
 	sXSync = (XSyncFunction)dlsym(xlib, "XSync");
 	sXConnectionNumber = (XConnectionNumberFunction)dlsym(xlib, "XConnectionNumber");
+	sXPending = (XPendingFunction)dlsym(xlib, "XPending");
 }
 
 } // namespace
@@ -243,10 +246,15 @@ SdlBackend::WaitEvents(bigtime_t timeout, std::vector<ServerEvent>& events)
 	}
 	// On X11 the wait is ours: on the connection and on the wake-up counter. SDL's own wakes
 	// its wait with an event sent through the X server, a round trip longer for every frame
-	// a window hands over. SDL's pump has flushed what we sent and read what had arrived, so
-	// nothing waits unread in Xlib's queue while we sleep.
+	// a window hands over.
 	if (_TakeEvents(events) || ms == 0)
 		return;
+	// What SDL did after reading the connection may have left requests unsent or read events
+	// into Xlib's queue, where the socket no longer shows them.
+	if (sXPending((Display*)fDisplay) > 0) {
+		_TakeEvents(events);
+		return;
+	}
 	pollfd fds[2] = {{fConnection, POLLIN, 0}, {fWakeFd, POLLIN, 0}};
 	int polled = poll(fds, 2, ms);
 	if (polled > 0 && (fds[1].revents & POLLIN)) {
@@ -466,7 +474,8 @@ SdlBackend::CreateWindow(int32 id, const WindowParams& params)
 		SDL_VERSION(&info.version);
 		if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
 			fDisplay = info.info.x11.display;
-		if (fDisplay != nullptr && sXConnectionNumber != nullptr && fWakeFd >= 0) {
+		if (fDisplay != nullptr && sXConnectionNumber != nullptr && sXPending != nullptr
+			&& fWakeFd >= 0) {
 			fConnection = sXConnectionNumber((Display*)fDisplay);
 			fPolling.store(fConnection >= 0, std::memory_order_release);
 		}
