@@ -268,11 +268,12 @@ void BTextView::Data::InvalidateLines(int32 firstVisual, int32 lastVisual)
 	WrapIndex& wrap = engine.Wrap();
 	double top = LineTop(firstVisual);
 	double bottom = LineTop(lastVisual) + wrap.VisualLineHeight(lastVisual) - 1;
-	if (bottom < bounds.top || top > bounds.bottom)
-		return;
-	// Far down, view coordinates are floats a pixel or two apart: take in what rounding
-	// may leave out (Draw redraws the whole lines that the rectangle touches).
+	// Far down, view coordinates are floats pixels apart (tens of them in a gigabyte of
+	// text): take in what rounding may leave out, also when telling whether the lines are
+	// in view at all (Draw redraws the whole lines that the rectangle touches).
 	float slack = rounding_slack(bottom);
+	if (bottom + slack < bounds.top || top - slack > bounds.bottom)
+		return;
 	view->Invalidate(BRect(bounds.left, (float)std::max(top - slack, (double)bounds.top),
 	                       bounds.right, (float)std::min(bottom + slack, (double)bounds.bottom)));
 }
@@ -302,7 +303,7 @@ void BTextView::Data::TextChanged()
 float BTextView::Data::MaxScrollY()
 {
 	float visible = view->Bounds().Height() + 1;
-	return (float)std::max(0.0, TextBottom() - visible);
+	return float_at_least(std::max(0.0, TextBottom() - visible));
 }
 
 float BTextView::Data::MaxScrollX()
@@ -1366,11 +1367,16 @@ void BTextView::ScrollToOffset(int32 offset)
 	// would otherwise push it out of the view on the first draw).
 	for (int pass = 0; pass < 8; pass++) {
 		point = PointAt(offset, &height);
+		// The line's place as laid out, not as a float holds it: the view's top is a float
+		// that shows all of the line.
+		int32 visual = wrap.VisualLineAt(offset);
+		double lineTop = d.LineTop(visual);
+		double lineBottom = lineTop + wrap.VisualLineHeight(visual) - 1;
 		y = bounds.top;
-		if (point.y < bounds.top)
-			y = point.y;
-		else if (point.y + height - 1 > bounds.bottom)
-			y = point.y + height - 1 - bounds.Height();
+		if (lineTop < bounds.top)
+			y = float_at_most(floor(lineTop));
+		else if (lineBottom > bounds.bottom)
+			y = float_at_least(floor(lineBottom - bounds.Height()));
 		double top = std::max((double)y - d.textRect.top, 0.0);
 		wrap.LayOut(wrap.VisualLineAtY(top), wrap.VisualLineAtY(top + bounds.Height()));
 		if (PointAt(offset).y == point.y)

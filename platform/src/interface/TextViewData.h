@@ -47,6 +47,20 @@ inline int32 text_char_length(const uint8* s, int32 avail)
 	return n;
 }
 
+// The float nearest y on the side asked for: far down a view, floats are pixels apart, and a
+// scroll position rounded the wrong way hides the line it was to show.
+inline float float_at_least(double y)
+{
+	float f = (float)y;
+	return (double)f < y ? nextafterf(f, INFINITY) : f;
+}
+
+inline float float_at_most(double y)
+{
+	float f = (float)y;
+	return (double)f > y ? nextafterf(f, -INFINITY) : f;
+}
+
 // How far a view coordinate near y may be from y once stored in a float (0 while floats
 // still hold every whole pixel).
 inline float rounding_slack(double y)

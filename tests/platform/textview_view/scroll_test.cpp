@@ -138,3 +138,43 @@ TEST_F(ScrollTest, CommandEndShowsTheCaretAtTheEndOfLongWrappedLines)
 	EXPECT_FLOAT_EQ(scroll->ScrollBar(B_VERTICAL)->Value(), bounds.top);
 	Unlock();
 }
+
+// Far down a text of 25 million lines, floats are 32 pixels apart: the view's top, stored in
+// one, must still show the whole caret line whatever way rounding goes, and a line edited
+// there must be repainted at once (not at the caret's next blink).
+TEST_F(ScrollTest, FarDownTheLastLineIsShownAndRepaintedWhenTyped)
+{
+	SetText(std::string(25000000, '\n') + "X");
+	Lock();
+	ASSERT_GT(view->TextRect().Height(), (float)(1 << 28));
+	BRect area = view->Frame().OffsetByCopy(scroll->Frame().LeftTop());
+	// No caret blink to repaint the line instead.
+	window->SetPulseRate(0);
+	Unlock();
+	// Dark pixels inside the view: only the last line has ink.
+	auto ink = [&] {
+		std::vector<uint8> pixels;
+		int32 width = 0, height = 0;
+		EXPECT_EQ(copy_window_frame(window, pixels, &width, &height), B_OK);
+		int32 dark = 0;
+		for (int32 y = (int32)area.top + 1; y < (int32)area.bottom && y < height; y++) {
+			for (int32 x = (int32)area.left + 1; x < (int32)area.right && x < width; x++) {
+				const uint8* p = &pixels[((size_t)y * width + x) * 4];
+				dark += p[0] < 100 && p[1] < 100 && p[2] < 100;
+			}
+		}
+		return dark;
+	};
+	const char end[] = {B_END, 0};
+	// A line more each time moves the end to another place between two floats.
+	for (int lines = 0; lines < 16; lines++) {
+		Lock();
+		view->Insert(0, "\n", 1);
+		Unlock();
+		Key(end, 0, B_COMMAND_KEY);
+		int32 before = ink();
+		EXPECT_GT(before, 0) << "the last line is not in view, " << lines << " lines added";
+		Type("X");
+		EXPECT_GT(ink(), before) << "the typed letter was not drawn, " << lines << " lines added";
+	}
+}
