@@ -1,10 +1,12 @@
-// Jumps in the editor window on the 50 MB reference C file, as Kelm opens it (default settings:
-// word wrap, colouring, status line), on the headless backend: from the key (Ctrl+End,
-// Ctrl+Home) or the Enter of Go to line to the first frame handed to the display server.
-// Each process loads the file once and, as after opening a file, waits until the window is
-// idle before the first Ctrl+End, which is the one a user meets first and costs the most; the
-// later jumps go back and forth. Also the time from the first Ctrl+End until the colours of
-// the last screen are settled. Aim: every jump 2 ms.
+// Jumps in the editor window on the 50 MB reference C file and on 1000 MB of it (the same text
+// twenty times), as Kelm opens it (default settings: word wrap, colouring, status line), on
+// the headless backend: from the key (Ctrl+End, Ctrl+Home) or the Enter of Go to line to the
+// first frame handed to the display server. Each process loads the file once and, as after
+// opening a file, waits until the window is idle before the first Ctrl+End, which is the one a
+// user meets first and costs the most; the later jumps go back and forth. Also the time from
+// the first Ctrl+End until the colours of the last screen are settled, and a typed character
+// to its frame: right after a jump to the other end of the text, after a pause there, and
+// (median) as typing goes on. Aim: every jump 2 ms, and the 1000 MB figures those of 50 MB.
 #include <Entry.h>
 #include <InterfaceDefs.h>
 #include <Message.h>
@@ -33,13 +35,22 @@
 
 namespace {
 
-const int kProcesses = 5;
 const int kRoundTrips = 20;
+const int kTyped = 20;
 const int32 kKeyEnd = 0x35;
 const int32 kKeyHome = 0x20;
 const uint32 kControl = B_COMMAND_KEY | B_LEFT_COMMAND_KEY;
 const char kEnd[] = {B_END, 0};
 const char kHome[] = {B_HOME, 0};
+const int32 kKeyX = 0x3c;
+
+// The files measured: the reference text `repeat` times, loaded by `processes` processes.
+struct Size
+{
+	int repeat;
+	int processes;
+};
+const Size kSizes[] = {{1, 5}, {20, 3}};
 
 // What one process measured, in milliseconds.
 struct Figures
@@ -51,21 +62,28 @@ struct Figures
 	double worstJump;
 	double goToLast;
 	double homeAfterGoTo;
+	double typedAfterJump;
+	double typedAfterPause;
+	double typed; // median
 };
 
-const char*
-input_path()
+// A new file of the reference text `repeat` times; empty when it cannot be written whole.
+std::string
+write_input(int repeat)
 {
-	static std::string path;
-	if (path.empty()) {
-		char name[] = "/tmp/kelm-jump-bench-XXXXXX.c";
-		int fd = mkstemps(name, 2);
-		if (fd >= 0)
-			close(fd);
-		path = name;
-		write_text_file(path, make_c_text());
+	char name[] = "/tmp/kelm-jump-bench-XXXXXX.c";
+	int fd = mkstemps(name, 2);
+	if (fd < 0)
+		return "";
+	static const std::string text = make_c_text();
+	bool ok = true;
+	for (int i = 0; ok && i < repeat; i++)
+		ok = write(fd, text.data(), text.size()) == (ssize_t)text.size();
+	if (close(fd) != 0 || !ok) {
+		unlink(name);
+		return "";
 	}
-	return path.c_str();
+	return name;
 }
 
 double
@@ -126,15 +144,28 @@ go_to_line(GoToLineWindow* goTo, BWindow* window, const std::string& line)
 	return ms;
 }
 
+// A key without modifiers, to the first frame handed to the display.
+double
+type(BWindow* window, const char* bytes, int32 key)
+{
+	uint64 frames = BPrivate::presented_frames(window);
+	bigtime_t start = system_time();
+	BPrivate::inject_key_down(window, bytes, key);
+	BPrivate::wait_for_present(window, frames, 60000000);
+	double ms = (system_time() - start) / 1000.0;
+	BPrivate::inject_key_up(window, bytes, key);
+	return ms;
+}
+
 void
-measure(int fd)
+measure(const char* path, int fd)
 {
 	BPrivate::set_display_backend("headless");
 	BPrivate::set_headless_screen_size(1024, 768);
 	BMessage settings;
 	DefaultSettings(&settings);
 	entry_ref ref;
-	get_ref_for_path(input_path(), &ref);
+	get_ref_for_path(path, &ref);
 	KelmWindow* window = new KelmWindow(DefaultRect, &ref, 1, &settings);
 	BPrivate::inject_activate(window);
 	window->Lock();
@@ -184,29 +215,58 @@ measure(int fd)
 	figures.homeAfterGoTo = chord(window, kHome, kKeyHome);
 	settle(window, view);
 
+	// Typing at the other end of the text from where the last edit was: at once after the
+	// jump, then after a pause (as long as a user's, pulses run meanwhile).
+	chord(window, kEnd, kKeyEnd);
+	settle(window, view);
+	BPrivate::inject_modifiers_changed(window, 0);
+	BPrivate::wait_for_idle(window);
+	type(window, "x", kKeyX);
+	settle(window, view);
+	BPrivate::inject_modifiers_changed(window, kControl);
+	chord(window, kHome, kKeyHome);
+	BPrivate::inject_modifiers_changed(window, 0);
+	figures.typedAfterJump = type(window, "x", kKeyX);
+	settle(window, view);
+	BPrivate::inject_modifiers_changed(window, kControl);
+	chord(window, kEnd, kKeyEnd);
+	BPrivate::inject_modifiers_changed(window, 0);
+	settle(window, view);
+	snooze(1200000);
+	settle(window, view);
+	figures.typedAfterPause = type(window, "x", kKeyX);
+	std::vector<double> typed;
+	for (int i = 0; i < kTyped; i++) {
+		settle(window, view);
+		typed.push_back(type(window, "x", kKeyX));
+	}
+	figures.typed = median(typed);
+
 	if (write(fd, &figures, sizeof(figures)) != (ssize_t)sizeof(figures))
 		_exit(1);
 	_exit(0);
 }
 
-// The figures of each process; empty when one failed.
+// The figures of each process on a size; empty when one failed.
 const std::vector<Figures>&
-results()
+results(int size)
 {
-	static std::vector<Figures> all;
-	static bool done = false;
-	if (done)
-		return all;
-	done = true;
-	input_path();
-	for (int p = 0; p < kProcesses; p++) {
+	static std::vector<Figures> all[sizeof(kSizes) / sizeof(kSizes[0])];
+	static bool done[sizeof(kSizes) / sizeof(kSizes[0])];
+	if (done[size])
+		return all[size];
+	done[size] = true;
+	std::string path = write_input(kSizes[size].repeat);
+	if (path.empty())
+		return all[size];
+	for (int p = 0; p < kSizes[size].processes; p++) {
 		int pipes[2];
 		if (pipe(pipes) != 0)
 			break;
 		pid_t child = fork();
 		if (child == 0) {
 			close(pipes[0]);
-			measure(pipes[1]);
+			measure(path.c_str(), pipes[1]);
 		}
 		close(pipes[1]);
 		Figures figures;
@@ -215,20 +275,20 @@ results()
 		int status = 0;
 		waitpid(child, &status, 0);
 		if (got != (ssize_t)sizeof(figures)) {
-			all.clear();
+			all[size].clear();
 			break;
 		}
-		all.push_back(figures);
+		all[size].push_back(figures);
 	}
-	unlink(input_path());
-	return all;
+	unlink(path.c_str());
+	return all[size];
 }
 
 // One figure of every measuring process.
 void
-jump(benchmark::State& state, double Figures::*field)
+jump(benchmark::State& state, int size, double Figures::*field)
 {
-	const std::vector<Figures>& all = results();
+	const std::vector<Figures>& all = results(size);
 	if (all.empty()) {
 		state.SkipWithError("a measuring process failed");
 		return;
@@ -248,18 +308,25 @@ jump(benchmark::State& state, double Figures::*field)
 // The first Ctrl+End after opening the file, to its frame; from it until the last screen is
 // shown in its settled colours; Ctrl+End and Ctrl+Home back and forth afterwards (medians of each
 // process) and the worst of them; Go to line with the number of the last line, from its Enter to
-// the editor's frame, and Ctrl+Home afterwards.
-#define JUMP_CASE(name, field) \
-	BENCHMARK_CAPTURE(jump, name, &Figures::field) \
-		->Iterations(kProcesses) \
+// the editor's frame, and Ctrl+Home afterwards; a typed character right after a jump, after a
+// pause, and as typing goes on.
+#define JUMP_CASE(name, size, field) \
+	BENCHMARK_CAPTURE(jump, name, size, &Figures::field) \
+		->Iterations(kSizes[size].processes) \
 		->UseManualTime() \
 		->Unit(benchmark::kMillisecond)
-JUMP_CASE(FirstCtrlEnd_C50MB, firstEnd);
-JUMP_CASE(FirstCtrlEndColoursSettled_C50MB, firstEndSettled);
-JUMP_CASE(CtrlEnd_C50MB, end);
-JUMP_CASE(CtrlHome_C50MB, home);
-JUMP_CASE(WorstCtrlEndOrHome_C50MB, worstJump);
-JUMP_CASE(GoToLastLine_C50MB, goToLast);
-JUMP_CASE(CtrlHomeAfterGoTo_C50MB, homeAfterGoTo);
+#define JUMP_CASES(size, suffix) \
+	JUMP_CASE(FirstCtrlEnd_##suffix, size, firstEnd); \
+	JUMP_CASE(FirstCtrlEndColoursSettled_##suffix, size, firstEndSettled); \
+	JUMP_CASE(CtrlEnd_##suffix, size, end); \
+	JUMP_CASE(CtrlHome_##suffix, size, home); \
+	JUMP_CASE(WorstCtrlEndOrHome_##suffix, size, worstJump); \
+	JUMP_CASE(GoToLastLine_##suffix, size, goToLast); \
+	JUMP_CASE(CtrlHomeAfterGoTo_##suffix, size, homeAfterGoTo); \
+	JUMP_CASE(TypedAfterJump_##suffix, size, typedAfterJump); \
+	JUMP_CASE(TypedAfterPause_##suffix, size, typedAfterPause); \
+	JUMP_CASE(Typed_##suffix, size, typed)
+JUMP_CASES(0, C50MB);
+JUMP_CASES(1, C1000MB);
 
 } // namespace
