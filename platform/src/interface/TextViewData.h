@@ -18,6 +18,7 @@ namespace BPrivate {
 
 // Sent by a view to itself after drawing the first part of a file still being read.
 const uint32 kFinishTextLoad = '_TLF';
+const uint32 kMoveGapStep = '_TGS';
 
 // Length of the character at s (at most avail bytes), or 0 when the byte is shown as a
 // boxed hex code instead: NUL and other controls, DEL, bytes outside valid UTF-8.
@@ -140,7 +141,11 @@ struct BTextView::Data
 	// lines are drawn; everything but drawing waits for the whole text first.
 	bool drawing = false;
 	bool finishPosted = false;
+	bool gapStepPosted = false;
 	void FinishLoad();
+	// Moves the buffer's gap a step towards the caret when it is far, and posts the next step:
+	// a gigabyte lies between the ends of a big text, and input goes between the steps.
+	void MoveGapWhileIdle();
 
 	// What the scroll bars were last told; the widest line drawn (for no wrapping).
 	float barMaxY = -1;

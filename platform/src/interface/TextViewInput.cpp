@@ -21,6 +21,8 @@ namespace {
 const bigtime_t kTrackingPulse = 40000; // auto-scroll steps while the mouse is held outside
 const float kWheelLines = 3;
 const int32 kIdleGapDistance = 256 * 1024;
+// What one idle step moves the gap by: about a millisecond of copying.
+const int32 kIdleGapStep = 8 * 1024 * 1024;
 
 uint32 current_modifiers(BWindow* window, int32* rawChar = NULL)
 {
@@ -408,9 +410,7 @@ void BTextView::Pulse()
 		return;
 	// Typing is likely where the caret went: move the buffer's gap there now, while idle,
 	// rather than on the next keystroke (tens of megabytes may lie in between).
-	const TextBuffer& buffer = d.engine.Buffer();
-	if (abs(buffer.GapStart() - d.selStart) > kIdleGapDistance)
-		buffer.MoveGapTo(d.selStart);
+	d.MoveGapWhileIdle();
 	if (d.selStart != d.selEnd)
 		return;
 	d.caretOn = !d.caretOn;
@@ -450,6 +450,15 @@ void BTextView::WindowActivated(bool active)
 	d.InvalidateRange(d.selStart, d.selEnd);
 }
 
+void BTextView::Data::MoveGapWhileIdle()
+{
+	const TextBuffer& buffer = engine.Buffer();
+	if (gapStepPosted || abs(buffer.GapStart() - selStart) <= kIdleGapDistance)
+		return;
+	if (!buffer.MoveGapToward(selStart, kIdleGapStep) && view->Window() != NULL)
+		gapStepPosted = view->Window()->PostMessage(kMoveGapStep, view) == B_OK;
+}
+
 void BTextView::MessageReceived(BMessage* message)
 {
 	Data& d = *fData;
@@ -458,6 +467,10 @@ void BTextView::MessageReceived(BMessage* message)
 	d.FinishLoad();
 	switch (message->what) {
 		case kFinishTextLoad:
+			return;
+		case kMoveGapStep:
+			d.gapStepPosted = false;
+			d.MoveGapWhileIdle();
 			return;
 		case B_CUT:
 			Cut(be_clipboard);

@@ -190,8 +190,9 @@ TEST(TextBufferTest, BigFileLoadsWholeOrNotAtAll)
 	close(fd);
 }
 
-// A big text's gap gives its pages back when it moves far: typing into those pages, filling
-// the gap past its length, and moving it back over them keep every byte.
+// A big text's gap gives its pages back when it moves far, at once or in steps as idle time
+// moves it: typing into those pages, filling the gap past its length, and moving it back over
+// them keep every byte.
 TEST(TextBufferTest, FarGapMovesKeepTheText)
 {
 	std::mt19937 random(17);
@@ -202,8 +203,15 @@ TEST(TextBufferTest, FarGapMovesKeepTheText)
 	ASSERT_EQ(B_OK, buffer.SetText(model.data(), (int32)model.size()));
 	const int32 length = (int32)model.size();
 	const int32 places[] = {0, length, 5000, length / 2, length - 3, 1, length / 3};
-	for (int32 place : places) {
-		buffer.MoveGapTo(place);
+	for (size_t i = 0; i < sizeof(places) / sizeof(places[0]); i++) {
+		int32 place = places[i];
+		if (i % 2 == 0) {
+			buffer.MoveGapTo(place);
+		} else {
+			for (int step = 0; step < 100 && !buffer.MoveGapToward(place, 1024 * 1024); step++) {
+			}
+		}
+		ASSERT_EQ(place, buffer.GapStart());
 		std::string typed(1 + random() % 9000, 'x');
 		for (char& c : typed)
 			c = (char)random();

@@ -68,6 +68,21 @@ public:
 			_MoveGap(offset);
 	}
 
+	// Moves the gap towards offset by at most `most` bytes of text, so that idle time can move
+	// it far in steps that input gets between; true once it is at offset.
+	bool MoveGapToward(int32 offset, int32 most) const
+	{
+		if (offset < 0 || offset > fLength)
+			return true;
+		int32 step = offset - fGapStart;
+		if (step > most)
+			step = most;
+		else if (step < -most)
+			step = -most;
+		_MoveGap(fGapStart + step);
+		return fGapStart == offset;
+	}
+
 	size_t MemoryUsage() const { return fCapacity; }
 	int32 GapStart() const { return fGapStart; }
 
