@@ -302,7 +302,8 @@ void BTextView::Data::TextChanged()
 
 float BTextView::Data::MaxScrollY()
 {
-	float visible = view->Bounds().Height() + 1;
+	// The frame's height, not the bounds': far down, bounds are floats pixels apart.
+	float visible = view->Frame().Height() + 1;
 	return float_at_least(std::max(0.0, TextBottom() - visible));
 }
 
@@ -1372,11 +1373,12 @@ void BTextView::ScrollToOffset(int32 offset)
 		int32 visual = wrap.VisualLineAt(offset);
 		double lineTop = d.LineTop(visual);
 		double lineBottom = lineTop + wrap.VisualLineHeight(visual) - 1;
+		double viewHeight = Frame().Height();
 		y = bounds.top;
 		if (lineTop < bounds.top)
 			y = float_at_most(floor(lineTop));
-		else if (lineBottom > bounds.bottom)
-			y = float_at_least(floor(lineBottom - bounds.Height()));
+		else if (lineBottom > bounds.top + viewHeight)
+			y = std::min(float_at_least(floor(lineBottom - viewHeight)), d.MaxScrollY());
 		double top = std::max((double)y - d.textRect.top, 0.0);
 		wrap.LayOut(wrap.VisualLineAtY(top), wrap.VisualLineAtY(top + bounds.Height()));
 		if (PointAt(offset).y == point.y)
