@@ -698,6 +698,7 @@ void BTextView::SetText(BFile* file, int32 offset, int32 length, const text_run_
 	                     : d.typing;
 	BPrivate::trace_startup("text reading");
 	// Only a text in one style: runs apply to the whole text, which is not there yet.
+	d.finishPosted = false;
 	status_t status = runs == NULL && length >= kBackgroundLoad
 	                      ? d.engine.BeginLoad(fd, offset, length, kFirstPart, &style)
 	                      : d.engine.SetTextFromFile(fd, offset, length, &style);

@@ -16,7 +16,7 @@
 
 namespace BPrivate {
 
-// Sent by a view to itself after drawing the first part of a file still being read.
+// Sent to a view that drew the first part of a file, once the whole file is read.
 const uint32 kFinishTextLoad = '_TLF';
 const uint32 kMoveGapStep = '_TGS';
 
@@ -140,7 +140,7 @@ struct BTextView::Data
 	// A big file comes in on a thread of its own (see TextEngine::BeginLoad) while its first
 	// lines are drawn; everything but drawing waits for the whole text first.
 	bool drawing = false;
-	bool finishPosted = false;
+	bool finishPosted = false; // kFinishTextLoad will come
 	bool gapStepPosted = false;
 	void FinishLoad();
 	// Moves the buffer's gap a step towards the caret when it is far, and posts the next step:

@@ -2,6 +2,7 @@
 // the selection behind the text, the caret over it, bytes that are not text as boxed hex.
 #include <TextView.h>
 
+#include <Messenger.h>
 #include <Window.h>
 
 #include "interface/TextViewData.h"
@@ -87,15 +88,18 @@ void BTextView::Draw(BRect updateRect)
 {
 	Data& d = *fData;
 	// The first part of a file still being read is drawn as it is; the whole text is put in
-	// right after this frame.
+	// once it is read (or as soon as something else needs it), while the window goes on.
 	struct Drawing
 	{
 		bool& flag;
 		~Drawing() { flag = false; }
 	} drawing{d.drawing};
 	d.drawing = true;
-	if (d.engine.Loading() && !d.finishPosted && Window() != NULL)
-		d.finishPosted = Window()->PostMessage(kFinishTextLoad, this) == B_OK;
+	if (d.engine.Loading() && !d.finishPosted && Window() != NULL) {
+		d.finishPosted = true;
+		BMessenger messenger(this);
+		d.engine.WhenLoaded([messenger] { messenger.SendMessage(kFinishTextLoad); });
+	}
 	WrapIndex& wrap = d.engine.Wrap();
 	const TextBuffer& text = d.engine.Buffer();
 	const StyleRuns& styles = d.engine.Styles();

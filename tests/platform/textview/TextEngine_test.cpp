@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <random>
 #include <stdlib.h>
 #include <string>
@@ -228,6 +231,31 @@ TEST(TextEngineTest, LoadInTheBackgroundMeetsEditsAndTheEnd)
 		ASSERT_EQ(B_OK, engine.SetText("new\ntext", 8));
 		EXPECT_EQ("new\ntext", std::string(engine.Text(), engine.Length()));
 		ExpectLinesOf(engine, "new\ntext");
+	}
+	{
+		// Told once the file is read, on the reading thread, or at once when it already is.
+		std::mutex lock;
+		std::condition_variable changed;
+		int told = 0;
+		auto tell = [&] {
+			std::lock_guard<std::mutex> guard(lock);
+			told++;
+			changed.notify_all();
+		};
+		TextEngine engine;
+		ASSERT_EQ(B_OK, engine.BeginLoad(file.fd, 0, data.size(), 1000));
+		engine.WhenLoaded(tell);
+		{
+			std::unique_lock<std::mutex> guard(lock);
+			ASSERT_TRUE(changed.wait_for(guard, std::chrono::seconds(30), [&] { return told == 1; }));
+		}
+		EXPECT_TRUE(engine.Loading());
+		engine.WhenLoaded(tell);
+		EXPECT_EQ(2, told);
+		ASSERT_EQ(B_OK, engine.FinishLoad());
+		EXPECT_TRUE(data == std::string(engine.Text(), engine.Length()));
+		engine.WhenLoaded(tell); // nothing loading: never told
+		EXPECT_EQ(2, told);
 	}
 	for (int i = 0; i < 20; i++) {
 		// Gone at once, or a little later.

@@ -48,9 +48,13 @@ static void populate(char* data, size_t bytes)
 class Populator
 {
 public:
-	Populator(char* data, size_t bytes)
+	Populator() = default;
+	Populator(char* data, size_t bytes) { Start(data, bytes); }
+	~Populator() { Stop(); }
+
+	void Start(char* data, size_t bytes)
 	{
-		if (bytes < 8 * 1024 * 1024)
+		if (bytes < 8 * 1024 * 1024 || fThread.joinable())
 			return;
 		try {
 			fThread = std::thread([this, data, bytes] {
@@ -62,7 +66,6 @@ public:
 			// No thread: the reader makes its pages itself.
 		}
 	}
-	~Populator() { Stop(); }
 
 	// Returns once the thread has ended: the block may be freed then.
 	void Stop()
@@ -119,7 +122,8 @@ status_t TextBuffer::SetText(const char* data, int32 length)
 }
 
 status_t TextBuffer::SetTextFromFile(int fd, off_t offset, int32 length,
-                                     const ChunkFunction& chunkRead, bool populateAhead)
+                                     const ChunkFunction& chunkRead,
+                                     const std::atomic<bool>* populateWhen)
 {
 	if (fd < 0 || offset < 0 || length < 0 || length > kMaxLength)
 		return B_BAD_VALUE;
@@ -132,8 +136,12 @@ status_t TextBuffer::SetTextFromFile(int fd, off_t offset, int32 length,
 	int32 done = 0;
 	status_t status = B_OK;
 	{
-		Populator populator(buffer, populateAhead ? length : 0);
+		Populator populator;
+		if (populateWhen == nullptr)
+			populator.Start(buffer, length);
 		while (done < length) {
+			if (populateWhen != nullptr && populateWhen->load(std::memory_order_relaxed))
+				populator.Start(buffer + done, length - done);
 			int32 want = length - done < kChunk ? length - done : kChunk;
 			ssize_t bytes = pread(fd, buffer + done, want, offset + done);
 			if (bytes < 0) {

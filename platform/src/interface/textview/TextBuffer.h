@@ -10,6 +10,7 @@
 
 #include <SupportDefs.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 
@@ -29,12 +30,13 @@ public:
 	typedef std::function<status_t(const char* bytes, int32 length, int32 offset)> ChunkFunction;
 	// Reads length bytes at offset of fd straight into the buffer, handing each chunk to
 	// chunkRead while it is still in the cache. A file that ends early gives the bytes it
-	// had; a read error (or one from chunkRead) keeps the old text. populateAhead makes the
-	// pages of a big text on a second thread; it holds the process's memory map while it does,
-	// which slows other threads that map memory (loading libraries), so a load in the
-	// background goes without.
+	// had; a read error (or one from chunkRead) keeps the old text. A big text's pages are
+	// made on a second thread ahead of the reader; that thread holds the process's memory map
+	// much of the time, which slows other threads that map memory (loading libraries), so a
+	// load in the background starts it only once populateWhen is set.
 	status_t SetTextFromFile(int fd, off_t offset, int32 length,
-	                         const ChunkFunction& chunkRead = nullptr, bool populateAhead = true);
+	                         const ChunkFunction& chunkRead = nullptr,
+	                         const std::atomic<bool>* populateWhen = nullptr);
 
 	void Swap(TextBuffer& other);
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <fcntl.h>
+#include <mutex>
 #include <errno.h>
 #include <string>
 #include <system_error>
@@ -22,6 +23,11 @@ struct TextEngine::Load
 	off_t offset = 0;
 	int32 length = 0;
 	std::atomic<bool> stopped{false};
+	// Someone waits for the whole text: making pages on a second thread pays now.
+	std::atomic<bool> hurry{false};
+	std::mutex lock; // guards read and whenRead
+	bool read = false;
+	std::function<void()> whenRead;
 	status_t status = B_ERROR;
 	std::thread thread;
 
@@ -41,9 +47,17 @@ struct TextEngine::Load
 				    return (status_t)B_CANCELED;
 			    return lines.AddChunk(bytes, chunkLength, chunkOffset);
 		    },
-		    false);
+		    &hurry);
 		if (status == B_OK)
 			status = lines.EndBuild(buffer.Length());
+		std::function<void()> done;
+		{
+			std::lock_guard<std::mutex> guard(lock);
+			read = true;
+			done.swap(whenRead);
+		}
+		if (done)
+			done();
 	}
 
 	void Stop()
@@ -183,11 +197,26 @@ status_t TextEngine::BeginLoad(int fd, off_t offset, int32 length, int32 firstBy
 	return B_OK;
 }
 
+void TextEngine::WhenLoaded(std::function<void()> done)
+{
+	if (fLoad == nullptr || !done)
+		return;
+	{
+		std::lock_guard<std::mutex> guard(fLoad->lock);
+		if (!fLoad->read) {
+			fLoad->whenRead = std::move(done);
+			return;
+		}
+	}
+	done();
+}
+
 status_t TextEngine::FinishLoad()
 {
 	if (fLoad == nullptr)
 		return B_OK;
 	std::unique_ptr<Load> load = std::move(fLoad);
+	load->hurry = true;
 	if (load->thread.joinable())
 		load->thread.join();
 	if (load->status != B_OK) {

@@ -9,6 +9,7 @@
 #include "interface/textview/TextBuffer.h"
 #include "interface/textview/WrapIndex.h"
 
+#include <functional>
 #include <memory>
 
 namespace BPrivate {
@@ -32,7 +33,11 @@ public:
 	status_t BeginLoad(int fd, off_t offset, int32 length, int32 firstBytes,
 	                   const RunStyle* style = nullptr);
 	bool Loading() const { return fLoad != nullptr; }
-	// Waits for the rest of the file and puts the whole text in; on a read error the text
+	// done runs once the whole file is read (or its read failed), on the loading thread, or
+	// here and now when it already is; never once the load was finished or the engine gone.
+	void WhenLoaded(std::function<void()> done);
+	// Waits for the rest of the file (hurrying it up) and puts the whole text in; on a read
+	// error the text
 	// from before BeginLoad comes back (in one style) and the error is returned.
 	status_t FinishLoad();
 
