@@ -181,7 +181,7 @@ Run run_kelm(const char* backend, const std::string& home, const std::string& fi
 		    text.find(kWhole) == std::string::npos && presentSeen < 0)
 			presentSeen = now_us();
 		bool whole = file.empty() || text.find(kWhole) != std::string::npos ||
-		             (presentSeen >= 0 && now_us() - presentSeen > 2e6);
+		             (presentSeen >= 0 && now_us() - presentSeen > 30e6);
 		if (text.find(wanted + "\n") != std::string::npos && whole) {
 			run.rssKb = status_kb(child, "VmRSS");
 			run.anonKb = status_kb(child, "RssAnon");
