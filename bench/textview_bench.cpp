@@ -72,6 +72,7 @@ void load_benchmark(benchmark::State& state, const char* path, off_t size)
 {
 	Editor editor;
 	std::vector<double> times;
+	std::vector<double> wholeTimes;
 	double memoryRatio = 0;
 	for (auto _ : state) {
 		// Start from an empty view each time, as a freshly opened window is.
@@ -81,12 +82,20 @@ void load_benchmark(benchmark::State& state, const char* path, off_t size)
 		BPrivate::wait_for_idle(editor.window);
 		size_t before = heap_bytes();
 		BFile file(path, B_READ_ONLY);
+		bigtime_t started = system_time();
 		bigtime_t elapsed = editor.Timed([&] { editor.view->SetText(&file, 0, (int32)size); });
+		// A big file's first screen comes before the rest of it is read: the whole text is in
+		// once the view answers for all of it.
+		editor.window->Lock();
+		editor.view->TextLength();
+		editor.window->Unlock();
+		wholeTimes.push_back((system_time() - started) / 1000.0);
 		memoryRatio = ((double)heap_bytes() - before) / size;
 		times.push_back(elapsed / 1000.0);
 		state.SetIterationTime(elapsed / 1e6);
 	}
 	state.counters["median_ms"] = median(times);
+	state.counters["whole_text_ms"] = median(wholeTimes);
 	state.counters["memory_per_text_byte"] = memoryRatio;
 	editor.window->Lock();
 	state.counters["lines"] = editor.view->CountLines();
