@@ -182,8 +182,9 @@ TEST(TextEngineTest, LoadInTheBackgroundEndsAsALoadInOneGo)
 					EXPECT_EQ(c.data.substr(0, first.size()), first);
 					ExpectLinesOf(engine, first);
 					size_t newline = c.data.rfind('\n', firstBytes - 1);
-					if (newline != std::string::npos)
+					if (newline != std::string::npos) {
 						EXPECT_EQ(newline + 1, first.size());
+					}
 				}
 				ASSERT_EQ(B_OK, engine.FinishLoad());
 				EXPECT_FALSE(engine.Loading());
