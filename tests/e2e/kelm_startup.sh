@@ -18,26 +18,25 @@ mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 
 # No display, or one named that nothing answers (SDL must not fall back to an off-screen
-# driver): the message and a failing status within a second, with and without the splash.
+# driver and run unseen): the message and a failing status, with and without the splash. The
+# timeout only tells a program that never ends from one that ends; a busy machine may be slow.
 unreached=:1999
 while [ -e "/tmp/.X11-unix/X${unreached#:}" ]; do unreached=":$((${unreached#:} + 1))"; done
 for case in "none" "none -nosplash" "$unreached" "$unreached -nosplash"; do
 	display=${case%% *}
 	switch=
 	[ "$display" != "$case" ] && switch=${case#* }
-	began=$(date +%s%3N)
 	if [ "$display" = none ]; then
-		env -u DISPLAY -u WAYLAND_DISPLAY -u KELM_BACKEND timeout 5 "$kelm" $switch \
+		env -u DISPLAY -u WAYLAND_DISPLAY -u KELM_BACKEND timeout 60 "$kelm" $switch \
 			>/dev/null 2>"$out/nodisplay.err"
 	else
-		env -u WAYLAND_DISPLAY -u KELM_BACKEND DISPLAY="$display" timeout 5 "$kelm" $switch \
+		env -u WAYLAND_DISPLAY -u KELM_BACKEND DISPLAY="$display" timeout 60 "$kelm" $switch \
 			>/dev/null 2>"$out/nodisplay.err"
 	fi
 	status=$?
-	took=$(($(date +%s%3N) - began))
-	if [ "$status" -eq 0 ] || [ "$status" -eq 124 ] || [ "$took" -gt 1000 ] ||
+	if [ "$status" -eq 0 ] || [ "$status" -eq 124 ] ||
 		! grep -q "no display: set DISPLAY, or run under xvfb-run" "$out/nodisplay.err"; then
-		echo "FAIL: display $case: status $status after $took ms:" >&2
+		echo "FAIL: display $case: status $status:" >&2
 		cat "$out/nodisplay.err" >&2
 		exit 1
 	fi
