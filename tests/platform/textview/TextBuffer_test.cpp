@@ -206,7 +206,7 @@ TEST(TextBufferTest, FarGapMovesKeepTheText)
 	for (size_t i = 0; i < sizeof(places) / sizeof(places[0]); i++) {
 		int32 place = places[i];
 		if (i % 2 == 0) {
-			buffer.MoveGapTo(place);
+			buffer.MoveGapToward(place, INT32_MAX);
 		} else {
 			for (int step = 0; step < 100 && !buffer.MoveGapToward(place, 1024 * 1024); step++) {
 			}
@@ -222,7 +222,7 @@ TEST(TextBufferTest, FarGapMovesKeepTheText)
 		ASSERT_TRUE(Contents(buffer) == model) << "gap moved to " << place;
 	}
 	// More than the whole gap typed at once into a released one.
-	buffer.MoveGapTo(100);
+	buffer.MoveGapToward(100, INT32_MAX);
 	std::string big(1024 * 1024, 'y');
 	ASSERT_EQ(B_OK, buffer.Insert(100, big.data(), (int32)big.size()));
 	model.insert(100, big);

@@ -63,15 +63,9 @@ public:
 	// The range made contiguous in place (moves the gap out of it).
 	const char* RangePointer(int32 offset, int32 length) const;
 
-	// Parks the gap at offset, so that the next edit there moves nothing (for idle time).
-	void MoveGapTo(int32 offset) const
-	{
-		if (offset >= 0 && offset <= fLength)
-			_MoveGap(offset);
-	}
-
-	// Moves the gap towards offset by at most `most` bytes of text, so that idle time can move
-	// it far in steps that input gets between; true once it is at offset.
+	// Moves the gap towards offset by at most `most` bytes of text, so that the next edit there
+	// moves nothing: idle time moves it far in steps that input gets between. True once it is at
+	// offset.
 	bool MoveGapToward(int32 offset, int32 most) const
 	{
 		if (offset < 0 || offset > fLength)
