@@ -7,7 +7,9 @@
 #include <stdio.h>
 #include <string.h>
 #include <string>
+#include <sys/mman.h>
 #include <unistd.h>
+#include <vector>
 
 using BPrivate::TextBuffer;
 
@@ -227,4 +229,36 @@ TEST(TextBufferTest, FarGapMovesKeepTheText)
 	ASSERT_EQ(B_OK, buffer.Insert(100, big.data(), (int32)big.size()));
 	model.insert(100, big);
 	EXPECT_TRUE(std::string(buffer.Text(), buffer.Length()) == model);
+}
+
+// Idle time moves a big text's gap in steps shorter than the gap: the stale pages it then lies on
+// go back once, where the steps end (given back after every step, each next one faulted them in
+// again), and none of the text goes with them.
+TEST(TextBufferTest, SteppedGapGivesItsPagesBackWhereTheStepsEnd)
+{
+	std::string model(12 * 1024 * 1024, '\0');
+	for (size_t i = 0; i < model.size(); i++)
+		model[i] = (char)('a' + i % 26);
+	TextBuffer buffer;
+	ASSERT_EQ(B_OK, buffer.SetText(model.data(), (int32)model.size()));
+	int32 gap = (int32)buffer.MemoryUsage() - buffer.Length();
+	ASSERT_GE(gap, 128 * 1024);
+	int steps = 1;
+	while (!buffer.MoveGapToward(1000, gap / 3))
+		steps++;
+	ASSERT_GT(steps, 3);
+	ASSERT_EQ(1000, buffer.GapStart());
+
+	const char* gapStart = buffer.RangePointer(999, 1) + 1;
+	const uintptr_t kPage = 4096;
+	uintptr_t from = ((uintptr_t)gapStart + kPage - 1) & ~(kPage - 1);
+	uintptr_t to = ((uintptr_t)gapStart + gap) & ~(kPage - 1);
+	ASSERT_GT(to, from);
+	std::vector<unsigned char> resident((to - from) / kPage);
+	ASSERT_EQ(0, mincore((void*)from, to - from, resident.data()));
+	size_t kept = 0;
+	for (unsigned char page : resident)
+		kept += page & 1;
+	EXPECT_EQ(0u, kept) << "of " << resident.size() << " pages";
+	EXPECT_TRUE(Contents(buffer) == model);
 }

@@ -118,6 +118,7 @@ status_t TextBuffer::SetText(const char* data, int32 length)
 	fCapacity = length + gap;
 	fGapStart = length;
 	fGapLength = gap;
+	fSteppedDistance = 0;
 	return B_OK;
 }
 
@@ -172,6 +173,7 @@ status_t TextBuffer::SetTextFromFile(int fd, off_t offset, int32 length,
 	fCapacity = length + gap;
 	fGapStart = done;
 	fGapLength = fCapacity - done;
+	fSteppedDistance = 0;
 	return B_OK;
 }
 
@@ -179,6 +181,7 @@ void TextBuffer::Swap(TextBuffer& other)
 {
 	std::swap(fData, other.fData);
 	std::swap(fGapStart, other.fGapStart);
+	std::swap(fSteppedDistance, other.fSteppedDistance);
 	std::swap(fGapLength, other.fGapLength);
 	std::swap(fLength, other.fLength);
 	std::swap(fCapacity, other.fCapacity);
@@ -195,19 +198,46 @@ static void release_gap(char* gap, size_t bytes)
 		madvise((void*)start, end - start, MADV_DONTNEED);
 }
 
+void TextBuffer::_ShiftGap(int32 offset) const
+{
+	if (offset < fGapStart)
+		memmove(fData + offset + fGapLength, fData + offset, fGapStart - offset);
+	else if (offset > fGapStart)
+		memmove(fData + fGapStart, fData + fGapStart + fGapLength, offset - fGapStart);
+	fGapStart = offset;
+}
+
 void TextBuffer::_MoveGap(int32 offset) const
 {
 	if (offset == fGapStart)
 		return;
 	int32 distance = offset < fGapStart ? fGapStart - offset : offset - fGapStart;
-	if (offset < fGapStart)
-		memmove(fData + offset + fGapLength, fData + offset, fGapStart - offset);
-	else
-		memmove(fData + fGapStart, fData + fGapStart + fGapLength, offset - fGapStart);
-	fGapStart = offset;
+	_ShiftGap(offset);
+	fSteppedDistance = 0;
 	// Only a gap that moved past its own length lies wholly on old text.
 	if (fGapLength >= kReleasedGap && distance >= fGapLength)
 		release_gap(fData + fGapStart, fGapLength);
+}
+
+bool TextBuffer::MoveGapToward(int32 offset, int32 most) const
+{
+	if (offset < 0 || offset > fLength)
+		return true;
+	int32 step = offset - fGapStart;
+	if (step > most)
+		step = most;
+	else if (step < -most)
+		step = -most;
+	// The pages go back once, where the steps end: given back after every step, each next
+	// step would fault them in again (a third of its time).
+	_ShiftGap(fGapStart + step);
+	fSteppedDistance += step < 0 ? -(int64)step : step;
+	if (fGapStart != offset)
+		return false;
+	if (fGapLength >= kReleasedGap && fSteppedDistance >= fGapLength)
+		release_gap(fData + fGapStart, fGapLength);
+	fSteppedDistance = 0;
+	return true;
 }
 
 status_t TextBuffer::_MakeRoom(int32 length)

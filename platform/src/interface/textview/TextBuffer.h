@@ -66,18 +66,7 @@ public:
 	// Moves the gap towards offset by at most `most` bytes of text, so that the next edit there
 	// moves nothing: idle time moves it far in steps that input gets between. True once it is at
 	// offset.
-	bool MoveGapToward(int32 offset, int32 most) const
-	{
-		if (offset < 0 || offset > fLength)
-			return true;
-		int32 step = offset - fGapStart;
-		if (step > most)
-			step = most;
-		else if (step < -most)
-			step = -most;
-		_MoveGap(fGapStart + step);
-		return fGapStart == offset;
-	}
+	bool MoveGapToward(int32 offset, int32 most) const;
 
 	size_t MemoryUsage() const { return fCapacity; }
 	int32 GapStart() const { return fGapStart; }
@@ -85,11 +74,14 @@ public:
 private:
 	status_t _MakeRoom(int32 length);
 	void _MoveGap(int32 offset) const;
+	void _ShiftGap(int32 offset) const;
 	static int32 _GapFor(int32 length);
 
 	// The gap's place is not part of the value: moving it is allowed on const access.
 	mutable char* fData;
 	mutable int32 fGapStart;
+	// How far the gap went in steps since its pages were last given back.
+	mutable int64 fSteppedDistance = 0;
 	int32 fGapLength;
 	int32 fLength;
 	int32 fCapacity;
