@@ -5,8 +5,9 @@
 // opening a file, waits until the window is idle before the first Ctrl+End, which is the one a
 // user meets first and costs the most; the later jumps go back and forth. Also the time from
 // the first Ctrl+End until the colours of the last screen are settled, and a typed character
-// to its frame: right after a jump to the other end of the text, after a pause there, and
-// (median) as typing goes on. Aim: every jump 2 ms, and the 1000 MB figures those of 50 MB.
+// to its frame: right after a jump to the other end of the text, 200 ms after one (a quick
+// typist's next key), after a pause there, and (median) as typing goes on. Aim: every jump
+// 2 ms, and the 1000 MB figures those of 50 MB.
 #include <Entry.h>
 #include <InterfaceDefs.h>
 #include <Message.h>
@@ -63,6 +64,7 @@ struct Figures
 	double goToLast;
 	double homeAfterGoTo;
 	double typedAfterJump;
+	double typedSoonAfterJump;
 	double typedAfterPause;
 	double typed; // median
 };
@@ -241,6 +243,12 @@ measure(const char* path, int fd)
 		typed.push_back(type(window, "x", kKeyX));
 	}
 	figures.typed = median(typed);
+	settle(window, view);
+	BPrivate::inject_modifiers_changed(window, kControl);
+	chord(window, kHome, kKeyHome);
+	BPrivate::inject_modifiers_changed(window, 0);
+	snooze(200000);
+	figures.typedSoonAfterJump = type(window, "x", kKeyX);
 
 	if (write(fd, &figures, sizeof(figures)) != (ssize_t)sizeof(figures))
 		_exit(1);
@@ -308,8 +316,8 @@ jump(benchmark::State& state, int size, double Figures::*field)
 // The first Ctrl+End after opening the file, to its frame; from it until the last screen is
 // shown in its settled colours; Ctrl+End and Ctrl+Home back and forth afterwards (medians of each
 // process) and the worst of them; Go to line with the number of the last line, from its Enter to
-// the editor's frame, and Ctrl+Home afterwards; a typed character right after a jump, after a
-// pause, and as typing goes on.
+// the editor's frame, and Ctrl+Home afterwards; a typed character right after a jump, 200 ms
+// after one, after a pause, and as typing goes on.
 #define JUMP_CASE(name, size, field) \
 	BENCHMARK_CAPTURE(jump, name, size, &Figures::field) \
 		->Iterations(kSizes[size].processes) \
@@ -324,6 +332,7 @@ jump(benchmark::State& state, int size, double Figures::*field)
 	JUMP_CASE(GoToLastLine_##suffix, size, goToLast); \
 	JUMP_CASE(CtrlHomeAfterGoTo_##suffix, size, homeAfterGoTo); \
 	JUMP_CASE(TypedAfterJump_##suffix, size, typedAfterJump); \
+	JUMP_CASE(Typed200msAfterJump_##suffix, size, typedSoonAfterJump); \
 	JUMP_CASE(TypedAfterPause_##suffix, size, typedAfterPause); \
 	JUMP_CASE(Typed_##suffix, size, typed)
 JUMP_CASES(0, C50MB);

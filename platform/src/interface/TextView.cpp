@@ -1046,6 +1046,7 @@ void BTextView::Select(int32 startOffset, int32 endOffset)
 	d.selStart = startOffset;
 	d.selEnd = endOffset;
 	d.anchor = startOffset;
+	d.GapStepsSoon();
 	// Moving the caret ends a typing step; typing moves it without ending one.
 	if (!d.typingEdit)
 		d.undo.BreakStep();

@@ -19,6 +19,11 @@ namespace BPrivate {
 // Sent to a view that drew the first part of a file, once the whole file is read.
 const uint32 kFinishTextLoad = '_TLF';
 const uint32 kMoveGapStep = '_TGS';
+const uint32 kGapStepsSoon = '_TGD';
+
+// The window hands these to the text view's own code: a subclass's MessageReceived never
+// asked for them (and Kelm's logs every message it gets, a gap step's a millisecond apart).
+bool dispatch_text_view_message(BHandler* handler, BMessage* message);
 
 // Length of the character at s (at most avail bytes), or 0 when the byte is shown as a
 // boxed hex code instead: NUL and other controls, DEL, bytes outside valid UTF-8.
@@ -142,10 +147,14 @@ struct BTextView::Data
 	bool drawing = false;
 	bool finishPosted = false; // kFinishTextLoad will come
 	bool gapStepPosted = false;
+	bigtime_t gapStepsAt = 0; // when the caret that jumped far will have rested long enough
 	void FinishLoad();
 	// Moves the buffer's gap a step towards the caret when it is far, and posts the next step:
 	// a gigabyte lies between the ends of a big text, and input goes between the steps.
 	void MoveGapWhileIdle();
+	// The caret jumped far from the gap: start the steps once it rests there a moment.
+	void GapStepsSoon();
+	static bool DispatchPrivate(BHandler* handler, BMessage* message);
 
 	// What the scroll bars were last told; the widest line drawn (for no wrapping).
 	float barMaxY = -1;

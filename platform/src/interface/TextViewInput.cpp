@@ -7,6 +7,7 @@
 #include <Window.h>
 
 #include "interface/TextViewData.h"
+#include "app/SendLater.h"
 #include "server/DisplayServer.h"
 
 #include <algorithm>
@@ -23,6 +24,8 @@ const float kWheelLines = 3;
 const int32 kIdleGapDistance = 256 * 1024;
 // What one idle step moves the gap by: about a millisecond of copying.
 const int32 kIdleGapStep = 8 * 1024 * 1024;
+// How long a caret that jumped rests before the gap follows it.
+const bigtime_t kGapStepsDelay = 40000;
 
 uint32 current_modifiers(BWindow* window, int32* rawChar = NULL)
 {
@@ -459,19 +462,58 @@ void BTextView::Data::MoveGapWhileIdle()
 		gapStepPosted = view->Window()->PostMessage(kMoveGapStep, view) == B_OK;
 }
 
+// Not at once: until the jump's frame is out the move would slow it, and a caret that goes on
+// (a key held, jumps back and forth) would start moves it never needs. Not at the next pulse
+// either, half a second away: a gigabyte takes a tenth of a second to step through.
+void BTextView::Data::GapStepsSoon()
+{
+	if (abs(engine.Buffer().GapStart() - selStart) <= kIdleGapDistance
+		|| view->Window() == NULL)
+		return;
+	gapStepsAt = system_time() + kGapStepsDelay;
+	BPrivate::send_later(BMessenger(view), kGapStepsSoon, kGapStepsDelay);
+}
+
+bool BTextView::Data::DispatchPrivate(BHandler* handler, BMessage* message)
+{
+	if (message->what != kFinishTextLoad && message->what != kMoveGapStep
+		&& message->what != kGapStepsSoon)
+		return false;
+	BTextView* target = dynamic_cast<BTextView*>(handler);
+	if (target == NULL)
+		return false;
+	Data& d = *target->fData;
+	switch (message->what) {
+		case kFinishTextLoad:
+			d.finishPosted = false;
+			d.FinishLoad();
+			break;
+		case kMoveGapStep:
+			d.gapStepPosted = false;
+			d.FinishLoad();
+			d.MoveGapWhileIdle();
+			break;
+		case kGapStepsSoon:
+			// A later jump's own message comes later.
+			if (system_time() >= d.gapStepsAt && target->IsFocus() && d.active && d.editable) {
+				d.FinishLoad();
+				d.MoveGapWhileIdle();
+			}
+			break;
+	}
+	return true;
+}
+
+bool BPrivate::dispatch_text_view_message(BHandler* handler, BMessage* message)
+{
+	return BTextView::Data::DispatchPrivate(handler, message);
+}
+
 void BTextView::MessageReceived(BMessage* message)
 {
 	Data& d = *fData;
-	if (message->what == kFinishTextLoad)
-		d.finishPosted = false;
 	d.FinishLoad();
 	switch (message->what) {
-		case kFinishTextLoad:
-			return;
-		case kMoveGapStep:
-			d.gapStepPosted = false;
-			d.MoveGapWhileIdle();
-			return;
 		case B_CUT:
 			Cut(be_clipboard);
 			return;

@@ -14,6 +14,7 @@
 
 #include "app/MessagePrivate.h"
 #include "app/WindowRegistryHooks.h"
+#include "interface/TextViewData.h"
 #include "interface/WindowPrivate.h"
 
 #include <cairo.h>
@@ -1188,6 +1189,8 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 				&& BPrivate::InterfaceHooks::inputFilter(this, message);
 			break;
 	}
+	if (!filtered)
+		filtered = BPrivate::dispatch_text_view_message(handler, message);
 	if (!filtered)
 	switch (message->what) {
 		case _UPDATE_:

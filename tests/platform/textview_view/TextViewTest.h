@@ -36,6 +36,8 @@ public:
 	HookTextView(BRect frame, BRect textRect);
 
 	std::vector<HookCall> calls;
+	// What reached MessageReceived, as a subclass sees it.
+	std::vector<uint32> received;
 	// A save resets it; the first edit after sets it, as an editor's change flag does.
 	bool changed = false;
 	int32 changes = 0; // transitions from saved to changed
@@ -44,6 +46,7 @@ protected:
 	void InsertText(const char* text, int32 length, int32 offset,
 	                const text_run_array* runs) override;
 	void DeleteText(int32 from, int32 to) override;
+	void MessageReceived(BMessage* message) override;
 };
 
 // Receives what the text view passes up the handler chain.

@@ -163,6 +163,20 @@ TEST_F(BytesTest, BigFileIsWholeForWhateverAsksFirst)
 	Type("!");
 	expectWhole(data + "!");
 
+	// Back at the top, far from where the typing left the gap: the gap follows in steps a
+	// moment later. The view's own messages for that and for the load never reach a subclass's
+	// MessageReceived (an editor's logs every message it gets).
+	Key("\x01", 0, B_CONTROL_KEY);
+	snooze(200000);
+	Idle();
+	Type("?");
+	expectWhole("?" + data + "!");
+	Lock();
+	std::vector<uint32> received = view->received;
+	Unlock();
+	for (uint32 what : received)
+		EXPECT_NE(what >> 16, (uint32)('_' << 8 | 'T')) << std::hex << what;
+
 	// A view that goes while its file is still coming in stops the reading.
 	for (int i = 0; i < 3; i++) {
 		load();

@@ -52,6 +52,12 @@ void HookTextView::DeleteText(int32 from, int32 to)
 	BTextView::DeleteText(from, to);
 }
 
+void HookTextView::MessageReceived(BMessage* message)
+{
+	received.push_back(message->what);
+	BTextView::MessageReceived(message);
+}
+
 RecordingWindow::RecordingWindow(BRect frame) : BWindow(frame, "text view test", B_TITLED_WINDOW, 0)
 {
 }
