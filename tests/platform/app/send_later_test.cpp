@@ -97,6 +97,9 @@ TEST(SendLaterTest, EachComesOnceAfterItsDelayInTheOrderTheyFallDue)
 // sends its own.
 TEST(SendLaterTest, AForkedChildSendsItsOwn)
 {
+#if defined(__SANITIZE_THREAD__)
+	GTEST_SKIP() << "ThreadSanitizer cannot start threads in a child forked from threads";
+#endif
 	TimedLooper* looper = start_looper();
 	send_later(BMessenger(looper), 'prnt', 0);
 	send_later(BMessenger(looper), 'late', 200000);
