@@ -82,10 +82,17 @@ struct Out
 	std::vector<CppToken>* tokens;
 	int32 length;
 
-	void Add(int32 offset, cpp_token_kind kind)
+	// Inline, so that a pass for the state alone pays nothing for it at every byte.
+	inline __attribute__((always_inline)) void Add(int32 offset, cpp_token_kind kind)
+	{
+		if (tokens != NULL)
+			Append(offset, kind);
+	}
+
+	__attribute__((noinline)) void Append(int32 offset, cpp_token_kind kind)
 	{
 		// Nothing of a kind starts at the line's end.
-		if (tokens == NULL || offset >= length)
+		if (offset >= length)
 			return;
 		if (!tokens->empty()) {
 			CppToken& last = tokens->back();

@@ -2,7 +2,6 @@
 
 #include <Looper.h>
 #include <Message.h>
-#include <MessageRunner.h>
 #include <Messenger.h>
 #include <Region.h>
 
@@ -33,14 +32,13 @@ const rgb_color kColors[CPP_TOKEN_KINDS] = {
 
 SyntaxHighlighter::SyntaxHighlighter(BTextView* view)
     : BHandler("SyntaxHighlighter"), fView(view), fSure(1), fEditedTo(-1), fEditLine(0),
-      fOldCount(0), fWanted(-1), fRunner(NULL), fLexed(0)
+      fOldCount(0), fWanted(-1), fStepping(false), fStepsQueued(0), fLexed(0)
 {
 	fStates.Append(CppLexer::kStartState);
 }
 
 SyntaxHighlighter::~SyntaxHighlighter()
 {
-	delete fRunner;
 	if (Looper() != NULL)
 		Looper()->RemoveHandler(this);
 }
@@ -58,8 +56,7 @@ void SyntaxHighlighter::Reset()
 	fEditedTo = -1;
 	fWanted = -1;
 	fSeams.clear();
-	delete fRunner;
-	fRunner = NULL;
+	fStepping = false;
 }
 
 void SyntaxHighlighter::TextReplaced()
@@ -180,14 +177,23 @@ void SyntaxHighlighter::Changed()
 		fView->Invalidate(BRect(bounds.left, std::max(top, bounds.top), bounds.right, bounds.bottom));
 }
 
+// At most one step is queued at a time; one queued before a Reset serves the next steps.
 void SyntaxHighlighter::Schedule(int32 paragraph)
 {
 	fWanted = std::max(fWanted, paragraph);
-	if (fRunner != NULL || Looper() == NULL)
+	if (fStepping || Looper() == NULL)
 		return;
-	// Steps a little apart, so that frames and input get through between them.
-	BMessage step(kSettle);
-	fRunner = new BMessageRunner(BMessenger(this), &step, kStepInterval);
+	fStepping = true;
+	if (fStepsQueued == 0)
+		PostStep();
+}
+
+void SyntaxHighlighter::PostStep()
+{
+	if (Looper()->PostMessage(kSettle, this) == B_OK)
+		fStepsQueued++;
+	else
+		fStepping = false;
 }
 
 void SyntaxHighlighter::MessageReceived(BMessage* message)
@@ -196,10 +202,15 @@ void SyntaxHighlighter::MessageReceived(BMessage* message)
 		BHandler::MessageReceived(message);
 		return;
 	}
-	if (fWanted >= 0 && !Settle(fWanted, kChunkBudget))
+	fStepsQueued--;
+	// One left from before a Reset, with nothing wanted since.
+	if (!fStepping)
 		return;
-	delete fRunner;
-	fRunner = NULL;
+	if (fWanted >= 0 && !Settle(fWanted, kChunkBudget)) {
+		PostStep();
+		return;
+	}
+	fStepping = false;
 	if (fWanted >= 0) {
 		fWanted = -1;
 		fView->Invalidate();
@@ -215,7 +226,7 @@ const text_color_span* SyntaxHighlighter::ColorParagraph(int32 paragraph, int32 
 	// draw more than a budget's bytes below the last line ever lexed (a jump far down), at
 	// once rather than after spending the budget in vain.
 	bool sure;
-	if (fRunner != NULL)
+	if (fStepping)
 		sure = paragraph < fSure;
 	else if (paragraph >= fStates.Count() &&
 	         fView->ParagraphStart(paragraph) - fView->ParagraphStart(fStates.Count() - 1) >

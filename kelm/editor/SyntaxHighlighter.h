@@ -14,7 +14,6 @@
 #include "editor/CppLexer.h"
 #include "editor/LineStates.h"
 
-class BMessageRunner;
 
 class SyntaxHighlighter : public BHandler, public BTextColorizer
 {
@@ -24,7 +23,6 @@ public:
 	static const int32 kDrawBudget = 256 * 1024;
 	static const int32 kEditBudget = 16 * 1024;
 	static const int32 kChunkBudget = 256 * 1024;
-	static const bigtime_t kStepInterval = 2000;
 	// Longer lines are drawn plain (they are still lexed for the lines after them).
 	static const int32 kLongestColoredLine = 64 * 1024;
 	static const int32 kLongestLexedLine = 1024 * 1024;
@@ -52,7 +50,7 @@ public:
 	int32 SureLines() const { return fSure; }
 	int32 KnownLines() const { return fStates.Count(); }
 	// Whether lines drawn meanwhile still wait to be lexed in follow-up steps.
-	bool Pending() const { return fRunner != NULL; }
+	bool Pending() const { return fStepping; }
 	// Bytes lexed since construction.
 	int64 LexedBytes() const { return fLexed; }
 
@@ -61,6 +59,7 @@ public:
 private:
 	uint32 LexParagraph(int32 paragraph, uint32 state, std::vector<CppToken>* tokens);
 	void Schedule(int32 paragraph);
+	void PostStep();
 
 	BTextView* fView;
 	CppLexer fLexer;
@@ -75,7 +74,10 @@ private:
 	int32 fEditLine;
 	int32 fOldCount;
 	int32 fWanted;
-	BMessageRunner* fRunner; // the follow-up steps, while there is lexing left
+	// The follow-up steps, while there is lexing left: each posts the next, so that frames and
+	// input queued meanwhile go between them.
+	bool fStepping;
+	int32 fStepsQueued; // posted and not yet received (0 or 1; it may outlive a Reset)
 	int64 fLexed;
 	std::vector<char> fLine;
 	std::vector<CppToken> fTokens;
