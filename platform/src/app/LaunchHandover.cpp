@@ -1,4 +1,5 @@
 #include "LaunchHandover.h"
+#include "LaunchSocket.h"
 #include "CommandLine.h"
 
 #include <AppDefs.h>
@@ -126,87 +127,6 @@ GetLittleEndian32(const uint8* at)
 	return uint32(at[0]) | uint32(at[1]) << 8 | uint32(at[2]) << 16 | uint32(at[3]) << 24;
 }
 
-// A folder we made ourselves: a real directory, ours, closed to everyone else.
-bool
-IsPrivateFolder(const std::string& path)
-{
-	struct stat st;
-	return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid()
-		&& (st.st_mode & 077) == 0;
-}
-
-std::string
-MakePrivateFolder(const std::string& path)
-{
-	if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-		return "";
-	return IsPrivateFolder(path) ? path : "";
-}
-
-std::string
-SanitisedName(const char* signature)
-{
-	std::string name;
-	for (const char* c = signature; *c != '\0'; c++) {
-		char lower = (char)tolower((unsigned char)*c);
-		bool plain = (lower >= 'a' && lower <= 'z') || (lower >= '0' && lower <= '9')
-			|| lower == '.' || lower == '-' || lower == '+';
-		name += plain ? lower : '_';
-	}
-	return name;
-}
-
-uint64
-NameHash(const std::string& text)
-{
-	uint64 hash = 14695981039346656037ull;
-	for (unsigned char c : text) {
-		hash ^= c;
-		hash *= 1099511628211ull;
-	}
-	return hash;
-}
-
-bool
-FillAddress(const std::string& path, struct sockaddr_un* address)
-{
-	memset(address, 0, sizeof(*address));
-	address->sun_family = AF_UNIX;
-	if (path.empty() || path.size() >= sizeof(address->sun_path))
-		return false;
-	memcpy(address->sun_path, path.c_str(), path.size());
-	return true;
-}
-
-// connect() to a socket path: the descriptor, or -1 with errno set.
-int
-ConnectTo(const std::string& path)
-{
-	struct sockaddr_un address;
-	if (!FillAddress(path, &address)) {
-		errno = ENAMETOOLONG;
-		return -1;
-	}
-	int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-	if (fd < 0)
-		return -1;
-	if (connect(fd, (struct sockaddr*)&address, sizeof(address)) != 0) {
-		int error = errno;
-		close(fd);
-		errno = error;
-		return -1;
-	}
-	return fd;
-}
-
-bool
-PeerCredentials(int fd, struct ucred* credentials)
-{
-	socklen_t length = sizeof(*credentials);
-	return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, credentials, &length) == 0
-		&& length == sizeof(*credentials);
-}
-
 } // namespace
 
 // The messages the launcher handed us, read to the end of its socket.
@@ -261,7 +181,7 @@ Listen(Listener* listener, BApplication* app)
 		if (peer < 0)
 			continue;
 		struct ucred credentials;
-		if (!PeerCredentials(peer, &credentials) || credentials.uid != geteuid()) {
+		if (!peer_credentials(peer, &credentials) || credentials.uid != geteuid()) {
 			close(peer);
 			continue;
 		}
@@ -319,7 +239,7 @@ int
 BindListener(const std::string& path)
 {
 	struct sockaddr_un address;
-	if (!FillAddress(path, &address))
+	if (!fill_socket_address(path, &address))
 		return -1;
 	int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
 	if (fd < 0)
@@ -330,7 +250,7 @@ BindListener(const std::string& path)
 			return -1;
 		}
 		// Something is there: a live instance answers, a stale socket refuses.
-		int probe = ConnectTo(path);
+		int probe = connect_to_socket(path);
 		if (probe >= 0) {
 			close(probe);
 			close(fd);
@@ -417,57 +337,6 @@ application_launch_flags()
 	return B_MULTIPLE_LAUNCH;
 }
 
-std::string
-launch_socket_folder()
-{
-	const char* runtime = getenv("XDG_RUNTIME_DIR");
-	if (runtime != NULL && runtime[0] == '/' && IsPrivateFolder(runtime)) {
-		std::string folder = MakePrivateFolder(std::string(runtime) + "/be-launch");
-		if (!folder.empty())
-			return folder;
-	}
-	return MakePrivateFolder("/tmp/be-launch-" + std::to_string((unsigned long)geteuid()));
-}
-
-std::string
-launch_socket_path(const char* signature)
-{
-	if (signature == NULL || signature[0] == '\0')
-		return "";
-	std::string folder = launch_socket_folder();
-	if (folder.empty())
-		return "";
-	std::string name = SanitisedName(signature);
-	size_t room = sizeof(((struct sockaddr_un*)NULL)->sun_path) - 1 - folder.size() - 1;
-	if (name.size() > room) {
-		char hash[24];
-		snprintf(hash, sizeof(hash), "-%016llx", (unsigned long long)NameHash(name));
-		if (room < strlen(hash) + 8)
-			return "";
-		name = name.substr(0, room - strlen(hash)) + hash;
-	}
-	return folder + "/" + name;
-}
-
-int
-connect_to_instance(const char* signature, team_id* team)
-{
-	std::string path = launch_socket_path(signature);
-	if (path.empty())
-		return -1;
-	int fd = ConnectTo(path);
-	if (fd < 0)
-		return -1;
-	struct ucred credentials;
-	if (!PeerCredentials(fd, &credentials) || credentials.uid != geteuid()) {
-		close(fd);
-		return -1;
-	}
-	if (team != NULL)
-		*team = (team_id)credentials.pid;
-	return fd;
-}
-
 status_t
 send_to_instance(int fd, const BMessage& message)
 {
@@ -495,44 +364,30 @@ deliver_to_instance(const char* signature, const BMessage& message, team_id* tea
 	return status;
 }
 
+void
+hand_over_messages(int fd, const std::vector<BMessage>& messages, const char* program)
+{
+	bigtime_t deadline = system_time() + kPeerTimeout;
+	for (const BMessage& message : messages) {
+		if (write_frame(fd, message, deadline - system_time()) != B_OK) {
+			// The program runs; it only misses what it did not read.
+			fprintf(stderr, "launch: could not hand messages to %s\n", program);
+			break;
+		}
+	}
+	close(fd);
+}
+
 status_t
 spawn_with_messages(const std::vector<std::string>& argv, SpawnOptions options,
 	const std::vector<BMessage>& messages, team_id* team)
 {
 	if (messages.empty())
 		return spawn_process(argv, options, team);
-	int pair[2];
-	if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
-		return B_ERROR;
-	// Keep both ends clear of the number the child sees, so dup2 really copies.
-	const int kChildFd = 3;
-	int ours = fcntl(pair[0], F_DUPFD_CLOEXEC, 10);
-	int theirs = fcntl(pair[1], F_DUPFD_CLOEXEC, 10);
-	close(pair[0]);
-	close(pair[1]);
-	if (ours < 0 || theirs < 0) {
-		if (ours >= 0)
-			close(ours);
-		if (theirs >= 0)
-			close(theirs);
-		return B_ERROR;
-	}
-	options.descriptors.emplace_back(theirs, kChildFd);
-	options.environment.push_back(
-		std::string(B_LAUNCH_MESSAGES_ENV "=") + std::to_string(kChildFd));
-	status_t status = spawn_process(argv, options, team);
-	close(theirs);
-	if (status == B_OK) {
-		bigtime_t deadline = system_time() + kPeerTimeout;
-		for (const BMessage& message : messages) {
-			if (write_frame(ours, message, deadline - system_time()) != B_OK) {
-				// The program runs; it only misses what it did not read.
-				fprintf(stderr, "launch: could not hand messages to %s\n", argv[0].c_str());
-				break;
-			}
-		}
-	}
-	close(ours);
+	int ours = -1;
+	status_t status = spawn_for_handover(argv, options, &ours, team);
+	if (status == B_OK)
+		hand_over_messages(ours, messages, argv[0].c_str());
 	return status;
 }
 

@@ -17,12 +17,11 @@
 #include <vector>
 
 #include "app/ChildProcess.h"
+#include "app/LaunchSocket.h"
 
 class BApplication;
 
 namespace BPrivate {
-
-#define B_LAUNCH_MESSAGES_ENV "BE_LAUNCH_MESSAGES_FD"
 
 // Largest frame either side accepts.
 static const uint32 kMaxHandoverMessageSize = 1024 * 1024;
@@ -45,19 +44,14 @@ std::vector<BMessage> take_launcher_messages();
 // Called by BApplication's destructor: stops listening.
 void application_launch_end(BApplication* app);
 
-// The private folder for the sockets ("" when none can be made safely) and the socket of a
-// signature in it.
-std::string launch_socket_folder();
-std::string launch_socket_path(const char* signature);
-
-// Connects to the running instance of a single-launch application: a descriptor, or -1
-// when none listens. *team is the listener's process id.
-int connect_to_instance(const char* signature, team_id* team);
 // Sends one message on a connected socket and waits for the answer: B_OK when taken,
 // B_NOT_ALLOWED when refused, B_TIMED_OUT, B_ERROR.
 status_t send_to_instance(int fd, const BMessage& message);
 // Both of the above; B_NAME_NOT_FOUND when nothing listens for the signature.
 status_t deliver_to_instance(const char* signature, const BMessage& message, team_id* team);
+
+// Writes the messages to a program started by spawn_for_handover and closes fd.
+void hand_over_messages(int fd, const std::vector<BMessage>& messages, const char* program);
 
 // Starts a program (see spawn_process) and hands it `messages` before it runs its loop.
 status_t spawn_with_messages(const std::vector<std::string>& argv, SpawnOptions options,

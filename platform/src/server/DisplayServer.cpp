@@ -1,4 +1,5 @@
 #include "server/DisplayServer.h"
+#include "server/DisplayChoice.h"
 
 #include "server/DisplayScale.h"
 #include "server/HeadlessBackend.h"
@@ -32,15 +33,7 @@ choice()
 {
 	if (!sChoice.empty())
 		return sChoice;
-	if (const char* env = getenv("KELM_BACKEND")) {
-		if (*env)
-			return env;
-	}
-	const char* display = getenv("DISPLAY");
-	const char* wayland = getenv("WAYLAND_DISPLAY");
-	if ((display && *display) || (wayland && *wayland))
-		return "sdl";
-	return "";
+	return display_backend_from_environment();
 }
 
 bool
