@@ -16,8 +16,9 @@ set_target_properties(${KELM_PROGRAMS} PROPERTIES INSTALL_RPATH "$ORIGIN/../lib"
 
 install(TARGETS ${KELM_PROGRAMS} RUNTIME DESTINATION bin)
 install(TARGETS be LIBRARY DESTINATION lib)
-# The display module, found beside libbe when a program first shows a window.
-install(TARGETS be_display_sdl LIBRARY DESTINATION lib/be)
+# The display module, found beside libbe when a program first shows a window, and the modules
+# the open commands run.
+install(TARGETS be_display_sdl be-open-module kelm-command-module LIBRARY DESTINATION lib/be)
 install(FILES ${CMAKE_LIBRARY_OUTPUT_DIRECTORY}/libbe.so DESTINATION lib)
 # Every public header, also ones added later.
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/platform/include/ DESTINATION include/be

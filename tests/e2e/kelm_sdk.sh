@@ -17,7 +17,7 @@ fail() {
 }
 
 # The files, with every public header of the source tree.
-for f in bin/Kelm bin/kelm bin/be-open bin/kelm-rc lib/libbe.so.0 lib/be/display-sdl.so lib/libbe.so lib/pkgconfig/be.pc \
+for f in bin/Kelm bin/kelm bin/be-open bin/kelm-rc lib/libbe.so.0 lib/be/display-sdl.so lib/be/be-open.so lib/be/kelm-command.so lib/libbe.so lib/pkgconfig/be.pc \
 	share/applications/kelm.desktop share/mime/packages/kelm.xml share/man/man1/kelm.1.gz \
 	share/icons/hicolor/16x16/apps/kelm.png share/icons/hicolor/32x32/apps/kelm.png \
 	share/icons/hicolor/64x64/apps/kelm.png share/icons/hicolor/128x128/apps/kelm.png; do
@@ -102,7 +102,7 @@ if [ -z "$deb" ]; then
 	fail "no kelm_<version>_amd64.deb"
 else
 	dpkg-deb --contents "$deb" >"$out/deb-contents.txt"
-	for f in usr/bin/Kelm usr/bin/kelm usr/bin/be-open usr/bin/kelm-rc usr/lib/libbe.so.0 usr/lib/be/display-sdl.so \
+	for f in usr/bin/Kelm usr/bin/kelm usr/bin/be-open usr/bin/kelm-rc usr/lib/libbe.so.0 usr/lib/be/display-sdl.so usr/lib/be/be-open.so usr/lib/be/kelm-command.so \
 		usr/lib/libbe.so usr/lib/pkgconfig/be.pc usr/include/be/Application.h \
 		usr/share/applications/kelm.desktop usr/share/mime/packages/kelm.xml \
 		usr/share/icons/hicolor/32x32/apps/kelm.png usr/share/man/man1/kelm.1.gz usr/share/man/man1/kelm-rc.1.gz \

@@ -9,6 +9,9 @@
 //       Opens each with the application for its type; URLs with the user's browser.
 //
 // Exits with 0 when everything was handed over, 1 otherwise.
+//
+// This is the command's module (lib/be/be-open.so); be-open-first.cpp is the program that runs
+// it, having started the application already when that was sure to be needed.
 #include <AppDefs.h>
 #include <Entry.h>
 #include <Errors.h>
@@ -51,9 +54,20 @@ Succeeded(status_t status)
 
 } // namespace
 
-int
-main(int argc, char** argv)
+extern "C" __attribute__((visibility("default"))) int
+be_open_command(int argc, char** argv, int handover)
 {
+	// The application already started with the hand-over socket, when handover is not -1: it
+	// gets its messages there, whatever else happens.
+	struct Handover
+	{
+		int fd;
+		~Handover()
+		{
+			if (fd >= 0)
+				close(fd);
+		}
+	} started{handover};
 	const char* signature = NULL;
 	const char* program = NULL;
 	std::vector<const char*> items;
@@ -113,8 +127,12 @@ main(int argc, char** argv)
 			list.AddItem(&message);
 		status_t status;
 		team_id running = -1;
-		int probe = BPrivate::connect_to_instance(signature, &running);
-		if (probe >= 0) {
+		int probe = started.fd >= 0 ? -1 : BPrivate::connect_to_instance(signature, &running);
+		if (started.fd >= 0) {
+			BPrivate::hand_over_messages(started.fd, messages, program);
+			started.fd = -1;
+			status = B_OK;
+		} else if (probe >= 0) {
 			close(probe);
 			status = be_roster->Launch(signature, &list);
 		} else if (program != NULL) {

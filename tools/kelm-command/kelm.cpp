@@ -1,5 +1,8 @@
 // kelm [FILE...]: opens each file in the running Kelm, or starts the Kelm installed beside this
 // command with the files handed over, through the roster's launch and hand-over.
+//
+// This is the command's module (lib/be/kelm-command.so); kelm-first.cpp is the program that
+// runs it, having started Kelm already when that was sure to be needed.
 #include <AppDefs.h>
 #include <Entry.h>
 #include <Errors.h>
@@ -17,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "app/LaunchHandover.h"
 #include "app/RefPath.h"
 #include "server/DisplayServer.h"
 
@@ -55,8 +59,20 @@ bool KelmBeside(std::string* path)
 
 } // namespace
 
-int main(int argc, char** argv)
+extern "C" __attribute__((visibility("default"))) int
+kelm_command(int argc, char** argv, int handover)
 {
+	// Kelm already started with the hand-over socket, when handover is not -1: it gets its
+	// files there, whatever else happens.
+	struct Handover
+	{
+		int fd;
+		~Handover()
+		{
+			if (fd >= 0)
+				close(fd);
+		}
+	} started{handover};
 	std::vector<const char*> files;
 	bool options = true;
 	for (int i = 1; i < argc; i++) {
@@ -105,6 +121,14 @@ int main(int argc, char** argv)
 		fprintf(stderr, "%s: cannot find Kelm beside this command (%s)\n", kProgram,
 		        program.empty() ? "no path" : program.c_str());
 		return 1;
+	}
+	if (started.fd >= 0) {
+		std::vector<BMessage> messages;
+		if (!refs.IsEmpty())
+			messages.push_back(refs);
+		BPrivate::hand_over_messages(started.fd, messages, program.c_str());
+		started.fd = -1;
+		return ok ? 0 : 1;
 	}
 	// A Kelm started here without a display would only say so and end, unseen by our status.
 	if (!be_roster->IsRunning(kKelmSignature) && !BPrivate::DisplayServer::CanStart()) {

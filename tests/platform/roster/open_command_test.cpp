@@ -89,3 +89,20 @@ TEST_F(OpenCommand, StartsTheApplicationWithFilesBeforeReadyToRunThenHandsOverMo
 	open.CloseInput();
 	EXPECT_EQ(open.NextLine(), "done");
 }
+
+// The tool starts the application before it has looked at the files (it needs the platform
+// library for that): a missing one is still reported, and the others still arrive first.
+TEST_F(OpenCommand, AMissingFileAtTheFirstStartIsReportedAndTheRestArrive)
+{
+	HelperProcess open;
+	ASSERT_EQ(open.StartProgram(Command({fFiles[1], fRuntime.Path() + "/missing", fFiles[2]}),
+				  Environment()),
+		B_OK);
+	EXPECT_EQ(open.NextLine(), "refs " + fFiles[1] + " " + fFiles[2]);
+	EXPECT_EQ(open.NextLine(), "ready");
+	int status = -1;
+	ASSERT_TRUE(open.WaitForExit(kWaitBound, &status));
+	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+	open.CloseInput();
+	EXPECT_EQ(open.NextLine(), "done");
+}
