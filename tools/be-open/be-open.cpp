@@ -57,17 +57,7 @@ Succeeded(status_t status)
 extern "C" __attribute__((visibility("default"))) int
 be_open_command(int argc, char** argv, int handover)
 {
-	// The application already started with the hand-over socket, when handover is not -1: it
-	// gets its messages there, whatever else happens.
-	struct Handover
-	{
-		int fd;
-		~Handover()
-		{
-			if (fd >= 0)
-				close(fd);
-		}
-	} started{handover};
+	BPrivate::StartedApplication started(handover);
 	const char* signature = NULL;
 	const char* program = NULL;
 	std::vector<const char*> items;
@@ -127,10 +117,9 @@ be_open_command(int argc, char** argv, int handover)
 			list.AddItem(&message);
 		status_t status;
 		team_id running = -1;
-		int probe = started.fd >= 0 ? -1 : BPrivate::connect_to_instance(signature, &running);
-		if (started.fd >= 0) {
-			BPrivate::hand_over_messages(started.fd, messages, program);
-			started.fd = -1;
+		int probe = started.IsStarted() ? -1 : BPrivate::connect_to_instance(signature, &running);
+		if (started.IsStarted()) {
+			started.HandOver(messages, program);
 			status = B_OK;
 		} else if (probe >= 0) {
 			close(probe);

@@ -62,17 +62,7 @@ bool KelmBeside(std::string* path)
 extern "C" __attribute__((visibility("default"))) int
 kelm_command(int argc, char** argv, int handover)
 {
-	// Kelm already started with the hand-over socket, when handover is not -1: it gets its
-	// files there, whatever else happens.
-	struct Handover
-	{
-		int fd;
-		~Handover()
-		{
-			if (fd >= 0)
-				close(fd);
-		}
-	} started{handover};
+	BPrivate::StartedApplication started(handover);
 	std::vector<const char*> files;
 	bool options = true;
 	for (int i = 1; i < argc; i++) {
@@ -122,12 +112,11 @@ kelm_command(int argc, char** argv, int handover)
 		        program.empty() ? "no path" : program.c_str());
 		return 1;
 	}
-	if (started.fd >= 0) {
+	if (started.IsStarted()) {
 		std::vector<BMessage> messages;
 		if (!refs.IsEmpty())
 			messages.push_back(refs);
-		BPrivate::hand_over_messages(started.fd, messages, program.c_str());
-		started.fd = -1;
+		started.HandOver(messages, program.c_str());
 		return ok ? 0 : 1;
 	}
 	// A Kelm started here without a display would only say so and end, unseen by our status.

@@ -378,6 +378,20 @@ hand_over_messages(int fd, const std::vector<BMessage>& messages, const char* pr
 	close(fd);
 }
 
+StartedApplication::~StartedApplication()
+{
+	if (fHandover >= 0)
+		close(fHandover);
+}
+
+void
+StartedApplication::HandOver(const std::vector<BMessage>& messages, const char* program)
+{
+	if (fHandover >= 0)
+		hand_over_messages(fHandover, messages, program);
+	fHandover = -1;
+}
+
 status_t
 spawn_with_messages(const std::vector<std::string>& argv, SpawnOptions options,
 	const std::vector<BMessage>& messages, team_id* team)

@@ -53,6 +53,23 @@ status_t deliver_to_instance(const char* signature, const BMessage& message, tea
 // Writes the messages to a program started by spawn_for_handover and closes fd.
 void hand_over_messages(int fd, const std::vector<BMessage>& messages, const char* program);
 
+// The hand-over socket of an application an open command started before it ran its module
+// (see tools/launch-first): the application gets its messages there or, closed on every other
+// way out, none.
+class StartedApplication {
+public:
+	explicit StartedApplication(int handover) : fHandover(handover) {}
+	~StartedApplication();
+	StartedApplication(const StartedApplication&) = delete;
+	StartedApplication& operator=(const StartedApplication&) = delete;
+
+	bool IsStarted() const { return fHandover >= 0; }
+	void HandOver(const std::vector<BMessage>& messages, const char* program);
+
+private:
+	int fHandover;
+};
+
 // Starts a program (see spawn_process) and hands it `messages` before it runs its loop.
 status_t spawn_with_messages(const std::vector<std::string>& argv, SpawnOptions options,
 	const std::vector<BMessage>& messages, team_id* team);
