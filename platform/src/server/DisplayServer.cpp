@@ -629,19 +629,30 @@ DisplayServer::SubmitFrame(int32 id, const uint8* pixels, int32 stride, int32 wi
 void
 DisplayServer::_Present(int32 id, bool everything)
 {
-	std::shared_ptr<Frame> frame = _FrameFor(id);
-	if (frame == nullptr)
-		return;
+	std::shared_ptr<Frame> frame;
+	bool shown = true;
+	{
+		std::lock_guard<std::recursive_mutex> lock(fRecordsLock);
+		auto it = fRecords.find(id);
+		if (it == fRecords.end())
+			return;
+		frame = it->second.frame;
+		shown = it->second.visible;
+	}
 	bool first = false;
 	{
 		std::lock_guard<std::mutex> lock(frame->lock);
-		first = frame->presented == 0 && frame->width > 0;
+		// A window not mapped yet shows nothing of what it is given (no backing store): its
+		// first frame goes out whole once it is shown, and the map need not wait for a copy.
+		bool toScreen = shown || fHeadless;
+		first = !frame->onScreen && toScreen && frame->width > 0;
 		if (everything) {
 			frame->pending.assign(1, IntRect{0, 0, frame->width, frame->height});
 		}
-		if (frame->width > 0 && !frame->pending.empty()) {
+		if (toScreen && frame->width > 0 && !frame->pending.empty()) {
 			fBackend->Present(id, frame->pixels.data(), frame->stride, frame->width,
 				frame->height, frame->pending);
+			frame->onScreen = true;
 		}
 		frame->pending.clear();
 		frame->queued = false;

@@ -99,6 +99,7 @@ private:
 		int32 width = 0, height = 0, stride = 0;
 		std::vector<IntRect> pending;
 		bool queued = false;
+		bool onScreen = false; // handed to the backend at least once
 		uint64 presented = 0;
 	};
 	struct Record {
