@@ -47,7 +47,9 @@ launch_first(const char* program, const char* signature)
 int
 run_command_module(const char* module, const char* entry, int argc, char** argv, int handover)
 {
-	const char* name = strrchr(argv[0], '/') != NULL ? strrchr(argv[0], '/') + 1 : argv[0];
+	const char* name = argc > 0 && argv[0] != NULL ? argv[0] : module;
+	if (strrchr(name, '/') != NULL)
+		name = strrchr(name, '/') + 1;
 	char self[PATH_MAX];
 	ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
 	std::string path;

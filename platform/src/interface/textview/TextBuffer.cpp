@@ -229,7 +229,7 @@ bool TextBuffer::MoveGapToward(int32 offset, int32 most) const
 	else if (step < -most)
 		step = -most;
 	// The pages go back once, where the steps end: given back after every step, each next
-	// step would fault them in again (a third of its time).
+	// step would fault them in again.
 	_ShiftGap(fGapStart + step);
 	fSteppedDistance += step < 0 ? -(int64)step : step;
 	if (fGapStart != offset)
