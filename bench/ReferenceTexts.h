@@ -2,8 +2,12 @@
 #ifndef KELM_BENCH_REFERENCE_TEXTS_H
 #define KELM_BENCH_REFERENCE_TEXTS_H
 
+#include <dirent.h>
 #include <stdint.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <random>
@@ -80,6 +84,39 @@ make_c_text()
 		text.append(line, length);
 	}
 	return text;
+}
+
+// A path for an input file in this process's own folder under $TMPDIR (or /tmp), which goes
+// with its files when the process ends: benchmarks run at once do not share their inputs, and
+// none is left behind. The string lives as long as the process.
+inline const char*
+bench_temp_path(const char* name)
+{
+	static std::string folder;
+	static pid_t owner = 0;
+	if (folder.empty()) {
+		const char* tmp = getenv("TMPDIR");
+		std::string pattern = std::string(tmp != NULL && *tmp == '/' ? tmp : "/tmp")
+			+ "/kelm-bench-XXXXXX";
+		if (mkdtemp(&pattern[0]) == NULL)
+			return strdup(("/tmp/" + std::string(name)).c_str());
+		folder = pattern;
+		owner = getpid();
+		// Forked children that exit normally leave the parent's inputs alone.
+		atexit([] {
+			if (getpid() != owner)
+				return;
+			if (DIR* dir = opendir(folder.c_str())) {
+				while (dirent* entry = readdir(dir)) {
+					if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0)
+						unlink((folder + "/" + entry->d_name).c_str());
+				}
+				closedir(dir);
+			}
+			rmdir(folder.c_str());
+		});
+	}
+	return strdup((folder + "/" + name).c_str());
 }
 
 inline void

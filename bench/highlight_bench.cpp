@@ -26,7 +26,7 @@
 
 namespace {
 
-const char* kPath = "/tmp/highlight_bench.c";
+const char* const kPath = bench_temp_path("highlight_bench.c");
 
 off_t input_size()
 {

@@ -242,7 +242,7 @@ double median(std::vector<double> values)
 std::string write_c_file(int megabytes)
 {
 	static const std::string c = make_c_text();
-	std::string path = "/tmp/kelm_startup_" + std::to_string(megabytes) + "MB.c";
+	std::string path = bench_temp_path(("kelm_startup_" + std::to_string(megabytes) + "MB.c").c_str());
 	size_t size = (size_t)megabytes << 20;
 	FILE* file = fopen(path.c_str(), "wb");
 	if (file == nullptr)

@@ -78,11 +78,11 @@ std::string MakeCText()
 	return text;
 }
 
-// The reference files, written once to /tmp so a load reads them like a view does.
+// The reference files, written once so that a load reads them like a view does.
 struct Inputs
 {
-	std::string cPath = "/tmp/textengine_bench_c.c";
-	std::string longPath = "/tmp/textengine_bench_long.txt";
+	std::string cPath = bench_temp_path("textengine_bench_c.c");
+	std::string longPath = bench_temp_path("textengine_bench_long.txt");
 	std::string cText;
 	std::string longText;
 

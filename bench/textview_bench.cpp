@@ -26,8 +26,8 @@
 
 namespace {
 
-const char* kCPath = "/tmp/textview_bench_c.c";
-const char* kLongPath = "/tmp/textview_bench_long.txt";
+const char* const kCPath = bench_temp_path("textview_bench_c.c");
+const char* const kLongPath = bench_temp_path("textview_bench_long.txt");
 
 struct Inputs
 {

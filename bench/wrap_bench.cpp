@@ -24,7 +24,7 @@
 
 namespace {
 
-const char* kPath = "/tmp/wrap_bench_text.txt";
+const char* const kPath = bench_temp_path("wrap_bench_text.txt");
 
 struct Editor : TextViewEditor
 {
