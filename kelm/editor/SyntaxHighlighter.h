@@ -14,7 +14,6 @@
 #include "editor/CppLexer.h"
 #include "editor/LineStates.h"
 
-
 class SyntaxHighlighter : public BHandler, public BTextColorizer
 {
 public:

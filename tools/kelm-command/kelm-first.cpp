@@ -5,10 +5,7 @@
 
 #include "server/DisplayChoice.h"
 
-#include <limits.h>
-#include <string.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -19,13 +16,8 @@ const char* const kKelmSignature = "application/x-vnd.Merrow58-Kelm";
 std::string
 kelm_beside()
 {
-	char self[PATH_MAX];
-	ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
-	if (length <= 0)
-		return "";
-	self[length] = '\0';
-	char* slash = strrchr(self, '/');
-	return slash != NULL ? std::string(self, slash - self + 1) + "Kelm" : "";
+	std::string folder = BPrivate::this_program_folder();
+	return folder.empty() ? "" : folder + "/Kelm";
 }
 
 } // namespace

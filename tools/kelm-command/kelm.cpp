@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "LaunchFirst.h"
 #include "app/LaunchHandover.h"
 #include "app/RefPath.h"
 #include "server/DisplayServer.h"
@@ -45,15 +46,10 @@ void Help()
 // The Kelm executable in the folder this command runs from.
 bool KelmBeside(std::string* path)
 {
-	char self[PATH_MAX];
-	ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
-	if (length <= 0)
+	std::string folder = BPrivate::this_program_folder();
+	if (folder.empty())
 		return false;
-	self[length] = '\0';
-	char* slash = strrchr(self, '/');
-	if (slash == NULL)
-		return false;
-	*path = std::string(self, slash - self + 1) + "Kelm";
+	*path = folder + "/Kelm";
 	return access(path->c_str(), X_OK) == 0;
 }
 

@@ -6,11 +6,8 @@
 #include <Errors.h>
 
 #include <dlfcn.h>
-#include <limits.h>
 #include <stdio.h>
-#include <string.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -50,15 +47,8 @@ run_command_module(const char* module, const char* entry, int argc, char** argv,
 	const char* name = argc > 0 && argv[0] != NULL ? argv[0] : module;
 	if (strrchr(name, '/') != NULL)
 		name = strrchr(name, '/') + 1;
-	char self[PATH_MAX];
-	ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
-	std::string path;
-	if (length > 0) {
-		self[length] = '\0';
-		char* slash = strrchr(self, '/');
-		if (slash != NULL)
-			path = std::string(self, slash - self) + "/../lib/be/" + module;
-	}
+	std::string folder = this_program_folder();
+	std::string path = folder.empty() ? "" : folder + "/../lib/be/" + module;
 	void* library = path.empty() ? NULL : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
 	typedef int (*Entry)(int, char**, int);
 	Entry run = library != NULL ? (Entry)dlsym(library, entry) : NULL;

@@ -7,7 +7,27 @@
 #ifndef LAUNCH_FIRST_H
 #define LAUNCH_FIRST_H
 
+#include <limits.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <string>
+
 namespace BPrivate {
+
+// The folder of this program's executable (its bin folder), "" when unknown. Inline: the
+// commands' modules find Kelm beside it too.
+inline std::string
+this_program_folder()
+{
+	char self[PATH_MAX];
+	ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+	if (length <= 0)
+		return "";
+	self[length] = '\0';
+	const char* slash = strrchr(self, '/');
+	return slash != NULL ? std::string(self, slash - self) : "";
+}
 
 // Whether a single-launch application of this signature listens for its messages.
 bool instance_running(const char* signature);
