@@ -21,10 +21,6 @@ const uint32 kFinishTextLoad = '_TLF';
 const uint32 kMoveGapStep = '_TGS';
 const uint32 kGapStepsSoon = '_TGD';
 
-// The window hands these to the text view's own code: a subclass's MessageReceived never
-// asked for them (and Kelm's logs every message it gets, a gap step's a millisecond apart).
-bool dispatch_text_view_message(BHandler* handler, BMessage* message);
-
 // Length of the character at s (at most avail bytes), or 0 when the byte is shown as a
 // boxed hex code instead: NUL and other controls, DEL, bytes outside valid UTF-8.
 inline int32 text_char_length(const uint8* s, int32 avail)
@@ -154,6 +150,9 @@ struct BTextView::Data
 	void MoveGapWhileIdle();
 	// The caret jumped far from the gap: start the steps once it rests there a moment.
 	void GapStepsSoon();
+	// The window hands the three messages above to this, before any MessageReceived: a
+	// subclass's never asked for them (and Kelm's logs every message it gets, a gap step's a
+	// millisecond apart). False for any other message or handler.
 	static bool DispatchPrivate(BHandler* handler, BMessage* message);
 
 	// What the scroll bars were last told; the widest line drawn (for no wrapping).

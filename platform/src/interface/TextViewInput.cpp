@@ -504,11 +504,6 @@ bool BTextView::Data::DispatchPrivate(BHandler* handler, BMessage* message)
 	return true;
 }
 
-bool BPrivate::dispatch_text_view_message(BHandler* handler, BMessage* message)
-{
-	return BTextView::Data::DispatchPrivate(handler, message);
-}
-
 void BTextView::MessageReceived(BMessage* message)
 {
 	Data& d = *fData;

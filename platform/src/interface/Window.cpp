@@ -1190,7 +1190,7 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 			break;
 	}
 	if (!filtered)
-		filtered = BPrivate::dispatch_text_view_message(handler, message);
+		filtered = BTextView::Data::DispatchPrivate(handler, message);
 	if (!filtered)
 	switch (message->what) {
 		case _UPDATE_:

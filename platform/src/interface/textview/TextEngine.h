@@ -37,8 +37,7 @@ public:
 	// here and now when it already is; never once the load was finished or the engine gone.
 	void WhenLoaded(std::function<void()> done);
 	// Waits for the rest of the file (hurrying it up) and puts the whole text in; on a read
-	// error the text
-	// from before BeginLoad comes back (in one style) and the error is returned.
+	// error the text from before BeginLoad comes back (in one style) and the error is returned.
 	status_t FinishLoad();
 
 	// Insert takes style, or without one the style typed text takes at offset.
