@@ -76,6 +76,31 @@ bool is_word(char c)
 	return (c >= 'a' && c <= 'z') || is_upper(c) || is_digit(c) || c == '_' || (uint8)c >= 0x80;
 }
 
+// Whether any byte of word is value (the classic test for a zero byte, after an xor).
+inline bool has_byte(uint64 word, uint8 value)
+{
+	uint64 x = word ^ (0x0101010101010101ULL * value);
+	return ((x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL) != 0;
+}
+
+// Whether the bytes hold anything that starts a comment or a literal: without one, lexing them
+// cannot change the state. Eight bytes at a time, as a state pass runs over whole files.
+bool may_change_state(const char* bytes, int32 length)
+{
+	int32 k = 0;
+	for (; k + 8 <= length; k += 8) {
+		uint64 word;
+		memcpy(&word, bytes + k, sizeof(word));
+		if (has_byte(word, '/') || has_byte(word, '"') || has_byte(word, '\''))
+			return true;
+	}
+	for (; k < length; k++) {
+		if (bytes[k] == '/' || bytes[k] == '"' || bytes[k] == '\'')
+			return true;
+	}
+	return false;
+}
+
 // Collects tokens, merging a token into the one before it when they are of a kind.
 struct Out
 {
@@ -259,6 +284,9 @@ uint32 CppLexer::LexLine(const char* line, int32 length, uint32 state,
 		}
 	}
 	uint32 flags = directive ? kDirective : 0;
+	// Most lines hold neither: the state alone is then known without lexing them.
+	if (tokens == NULL && !may_change_state(line + i, end - i))
+		return directive && spliced ? kDirective : 0;
 
 	while (i < end) {
 		char c = line[i];

@@ -5,6 +5,8 @@
 #include <Messenger.h>
 #include <Region.h>
 
+#include <string.h>
+
 #include <algorithm>
 
 namespace {
@@ -32,7 +34,8 @@ const rgb_color kColors[CPP_TOKEN_KINDS] = {
 
 SyntaxHighlighter::SyntaxHighlighter(BTextView* view)
     : BHandler("SyntaxHighlighter"), fView(view), fSure(1), fEditedTo(-1), fEditLine(0),
-      fOldCount(0), fWanted(-1), fStepping(false), fStepsQueued(0), fLexed(0)
+      fOldCount(0), fWanted(-1), fStepping(false), fStepsQueued(0), fLexed(0), fAheadAt(0),
+      fAheadLine(-1), fAheadToEnd(false)
 {
 	fStates.Append(CppLexer::kStartState);
 }
@@ -80,8 +83,41 @@ uint32 SyntaxHighlighter::LexParagraph(int32 paragraph, uint32 state,
 	return fLexer.LexLine(fLine.data(), length, state, tokens);
 }
 
+uint32 SyntaxHighlighter::StateAfter(int32 paragraph, uint32 state)
+{
+	for (int attempt = 0; attempt < 2; attempt++) {
+		if (paragraph != fAheadLine) {
+			int32 start = fView->ParagraphStart(paragraph);
+			int32 length = std::min(kAheadBytes, std::max(fView->TextLength() - start, (int32)0));
+			fAhead.resize((size_t)length);
+			fView->GetText(start, length, fAhead.data());
+			fAheadAt = 0;
+			fAheadLine = paragraph;
+			fAheadToEnd = start + length >= fView->TextLength();
+		}
+		const char* from = fAhead.data() + fAheadAt;
+		size_t left = fAhead.size() - fAheadAt;
+		const char* newline = left > 0 ? (const char*)memchr(from, '\n', left) : NULL;
+		if (newline == NULL && !fAheadToEnd) {
+			// The line goes on past what was read: read again from its start, unless it is
+			// longer than a whole read.
+			fAheadLine = -1;
+			if (fAheadAt == 0)
+				break;
+			continue;
+		}
+		int32 length = newline != NULL ? (int32)(newline - from) : (int32)left;
+		fLexed += length + 1;
+		fAheadAt += (size_t)length + (newline != NULL ? 1 : 0);
+		fAheadLine = paragraph + 1;
+		return fLexer.LexLine(from, length, state, NULL);
+	}
+	return LexParagraph(paragraph, state, NULL);
+}
+
 bool SyntaxHighlighter::Settle(int32 paragraph, int32 budget)
 {
+	fAheadLine = -1;
 	int32 lines = fView->CountParagraphs();
 	if (paragraph >= lines)
 		paragraph = lines - 1;
@@ -90,7 +126,7 @@ bool SyntaxHighlighter::Settle(int32 paragraph, int32 budget)
 		if (spent > budget)
 			return false;
 		int64 before = fLexed;
-		uint32 next = LexParagraph(fSure - 1, fStates.At(fSure - 1), NULL);
+		uint32 next = StateAfter(fSure - 1, fStates.At(fSure - 1));
 		spent += fLexed - before;
 		int32 known = fStates.Count();
 		if (fSure < known) {

@@ -25,6 +25,8 @@ public:
 	// Longer lines are drawn plain (they are still lexed for the lines after them).
 	static const int32 kLongestColoredLine = 64 * 1024;
 	static const int32 kLongestLexedLine = 1024 * 1024;
+	// Text read in one piece for lines lexed only for their state.
+	static const int32 kAheadBytes = 64 * 1024;
 
 	explicit SyntaxHighlighter(BTextView* view);
 	virtual ~SyntaxHighlighter();
@@ -57,6 +59,9 @@ public:
 
 private:
 	uint32 LexParagraph(int32 paragraph, uint32 state, std::vector<CppToken>* tokens);
+	// The state after paragraph, as LexParagraph gives it, from text read ahead in one piece
+	// while the lines follow each other (Settle forgets it when it starts).
+	uint32 StateAfter(int32 paragraph, uint32 state);
 	void Schedule(int32 paragraph);
 	void PostStep();
 
@@ -79,6 +84,10 @@ private:
 	int32 fStepsQueued; // posted and not yet received (0 or 1; it may outlive a Reset)
 	int64 fLexed;
 	std::vector<char> fLine;
+	std::vector<char> fAhead;
+	size_t fAheadAt;      // where the next line starts in fAhead
+	int32 fAheadLine;     // that line, or -1 when nothing is read ahead
+	bool fAheadToEnd;     // fAhead runs to the end of the text
 	std::vector<CppToken> fTokens;
 	std::vector<text_color_span> fSpans;
 };

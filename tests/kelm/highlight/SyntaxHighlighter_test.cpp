@@ -215,6 +215,29 @@ TEST_F(HighlighterTest, AJumpFarDownLexesOnlyTheLinesShown)
 		EXPECT_EQ(Colors(line), fresh[line]) << line;
 }
 
+// The lines above the screen are read ahead in pieces: lines across a piece's end, lines longer
+// than a piece, and the text's last line carry their state on as a line-by-line lex does.
+TEST_F(HighlighterTest, LinesReadAheadCarryTheirState)
+{
+	std::string text = MakeSource(3000, true) + std::string(100000, 'x') + " /* open\n" +
+	                   MakeSource(3000, true) + std::string(70000, 'y') + "\"s\" */ x\n" +
+	                   MakeSource(2000, true) + "R\"d(raw";
+	fView->SetText(text.c_str(), (int32)text.size());
+	Show(0, 59);
+	int32 last = fView->CountParagraphs() - 1;
+	while (!fHighlighter->Settle(last, SyntaxHighlighter::kChunkBudget)) {
+	}
+	std::vector<Spans> fresh = FreshColors(text);
+	ASSERT_EQ((int32)fresh.size(), last + 1);
+	for (int32 line = 0; line <= last; line++) {
+		// The long lines themselves are drawn plain.
+		int32 end = line < last ? fView->ParagraphStart(line + 1) : fView->TextLength();
+		if (end - fView->ParagraphStart(line) > SyntaxHighlighter::kLongestColoredLine)
+			continue;
+		ASSERT_EQ(Colors(line), fresh[line]) << line;
+	}
+}
+
 TEST_F(HighlighterTest, ALineTooLongToLexInOneCallIsPassedOver)
 {
 	std::string text(3 * 1024 * 1024, 'x');
