@@ -26,7 +26,7 @@ public:
 	static const int32 kLongestColoredLine = 64 * 1024;
 	static const int32 kLongestLexedLine = 1024 * 1024;
 	// Text read in one piece for lines lexed only for their state.
-	static const int32 kAheadBytes = 64 * 1024;
+	static constexpr int32 kAheadBytes = 64 * 1024;
 
 	explicit SyntaxHighlighter(BTextView* view);
 	virtual ~SyntaxHighlighter();

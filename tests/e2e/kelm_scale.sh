@@ -16,8 +16,8 @@ work=$(mktemp -d /tmp/kelm-scale-e2e-XXXXXX)
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_DATA_HOME=$work/home/data
 mkdir -p "$HOME"
 
-# Without a reset between programs, so that resources set between them stay.
-start_xvfb 2560x2048 -noreset || exit 1
+# The server does not reset between programs: resources set between them stay.
+start_xvfb 2560x2048 || exit 1
 app=
 trap '[ -n "$app" ] && kill "$app" 2>/dev/null; stop_xvfb; rm -rf "$work"' EXIT
 unset WAYLAND_DISPLAY

@@ -4,13 +4,14 @@
 # given) on a free display and exports
 # DISPLAY. The server picks the display itself and names it once it takes connections: two
 # scripts that start at once never share one. Programs draw at scale 1 there unless the script
-# asks for another scale afterwards.
+# asks for another scale afterwards. The server never resets itself when its last client
+# leaves: a program that connects while it does is turned away (seen on a busy machine).
 start_xvfb() {
 	local file n size=${1:-1024x768}
 	[ $# -gt 0 ] && shift
 	unset GDK_SCALE KELM_SCALE
 	file=$(mktemp /tmp/xvfb-display-XXXXXX) || return 1
-	Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp "$@" 3>"$file" >/dev/null 2>&1 &
+	Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset "$@" 3>"$file" >/dev/null 2>&1 &
 	XVFB_PID=$!
 	for _ in $(seq 1 100); do
 		n=$(head -n 1 "$file")
