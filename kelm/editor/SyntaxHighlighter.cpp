@@ -89,14 +89,15 @@ uint32 SyntaxHighlighter::StateAfter(int32 paragraph, uint32 state)
 		if (paragraph != fAheadLine) {
 			int32 start = fView->ParagraphStart(paragraph);
 			int32 length = std::min(kAheadBytes, std::max(fView->TextLength() - start, (int32)0));
-			fAhead.resize((size_t)length);
+			// GetText ends what it copies with a NUL.
+			fAhead.resize((size_t)length + 1);
 			fView->GetText(start, length, fAhead.data());
 			fAheadAt = 0;
 			fAheadLine = paragraph;
 			fAheadToEnd = start + length >= fView->TextLength();
 		}
 		const char* from = fAhead.data() + fAheadAt;
-		size_t left = fAhead.size() - fAheadAt;
+		size_t left = fAhead.size() - 1 - fAheadAt;
 		const char* newline = left > 0 ? (const char*)memchr(from, '\n', left) : NULL;
 		if (newline == NULL && !fAheadToEnd) {
 			// The line goes on past what was read: read again from its start, unless it is
