@@ -35,7 +35,7 @@ const rgb_color kColors[CPP_TOKEN_KINDS] = {
 SyntaxHighlighter::SyntaxHighlighter(BTextView* view)
     : BHandler("SyntaxHighlighter"), fView(view), fSure(1), fEditedTo(-1), fEditLine(0),
       fOldCount(0), fWanted(-1), fStepping(false), fStepsQueued(0), fLexed(0), fAheadAt(0),
-      fAheadLine(-1), fAheadToEnd(false)
+      fAheadLine(-1), fAheadToEnd(false), fAheadSize(kFirstAheadBytes)
 {
 	fStates.Append(CppLexer::kStartState);
 }
@@ -85,10 +85,12 @@ uint32 SyntaxHighlighter::LexParagraph(int32 paragraph, uint32 state,
 
 uint32 SyntaxHighlighter::StateAfter(int32 paragraph, uint32 state)
 {
-	for (int attempt = 0; attempt < 2; attempt++) {
+	while (true) {
 		if (paragraph != fAheadLine) {
 			int32 start = fView->ParagraphStart(paragraph);
-			int32 length = std::min(kAheadBytes, std::max(fView->TextLength() - start, (int32)0));
+			int32 length = std::min(fAheadSize, std::max(fView->TextLength() - start, (int32)0));
+			// An edit mostly needs a line or two; a pass over many lines reads more at a time.
+			fAheadSize = std::min(fAheadSize * 2, kAheadBytes);
 			// GetText ends what it copies with a NUL.
 			fAhead.resize((size_t)length + 1);
 			fView->GetText(start, length, fAhead.data());
@@ -100,10 +102,11 @@ uint32 SyntaxHighlighter::StateAfter(int32 paragraph, uint32 state)
 		size_t left = fAhead.size() - 1 - fAheadAt;
 		const char* newline = left > 0 ? (const char*)memchr(from, '\n', left) : NULL;
 		if (newline == NULL && !fAheadToEnd) {
-			// The line goes on past what was read: read again from its start, unless it is
-			// longer than a whole read.
+			// The line goes on past what was read: read again from its start, more at a time,
+			// unless it is longer than the largest read.
+			bool longer = fAheadAt == 0 && fAhead.size() > (size_t)kAheadBytes;
 			fAheadLine = -1;
-			if (fAheadAt == 0)
+			if (longer)
 				break;
 			continue;
 		}
@@ -119,6 +122,7 @@ uint32 SyntaxHighlighter::StateAfter(int32 paragraph, uint32 state)
 bool SyntaxHighlighter::Settle(int32 paragraph, int32 budget)
 {
 	fAheadLine = -1;
+	fAheadSize = kFirstAheadBytes;
 	int32 lines = fView->CountParagraphs();
 	if (paragraph >= lines)
 		paragraph = lines - 1;

@@ -25,7 +25,9 @@ public:
 	// Longer lines are drawn plain (they are still lexed for the lines after them).
 	static const int32 kLongestColoredLine = 64 * 1024;
 	static const int32 kLongestLexedLine = 1024 * 1024;
-	// Text read in one piece for lines lexed only for their state.
+	// Text read in one piece for lines lexed only for their state: the first read of a call,
+	// and the most that one read doubles to.
+	static constexpr int32 kFirstAheadBytes = 4 * 1024;
 	static constexpr int32 kAheadBytes = 64 * 1024;
 
 	explicit SyntaxHighlighter(BTextView* view);
@@ -88,6 +90,7 @@ private:
 	size_t fAheadAt;      // where the next line starts in fAhead
 	int32 fAheadLine;     // that line, or -1 when nothing is read ahead
 	bool fAheadToEnd;     // fAhead runs to the end of the text
+	int32 fAheadSize;     // bytes the next read takes
 	std::vector<CppToken> fTokens;
 	std::vector<text_color_span> fSpans;
 };

@@ -216,12 +216,14 @@ TEST_F(HighlighterTest, AJumpFarDownLexesOnlyTheLinesShown)
 }
 
 // The lines above the screen are read ahead in pieces: lines across a piece's end, lines longer
-// than a piece, and the text's last line carry their state on as a line-by-line lex does.
+// than the first piece or than any, and the text's last line carry their state on as a
+// line-by-line lex does.
 TEST_F(HighlighterTest, LinesReadAheadCarryTheirState)
 {
 	std::string text = MakeSource(3000, true) + std::string(100000, 'x') + " /* open\n" +
 	                   MakeSource(3000, true) + std::string(70000, 'y') + "\"s\" */ x\n" +
-	                   MakeSource(2000, true) + "R\"d(raw";
+	                   MakeSource(1000, true) + std::string(20000, 'z') + " \"open\\\n" +
+	                   MakeSource(1000, true) + "R\"d(raw";
 	fView->SetText(text.c_str(), (int32)text.size());
 	Show(0, 59);
 	int32 last = fView->CountParagraphs() - 1;
