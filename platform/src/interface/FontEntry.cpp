@@ -589,6 +589,13 @@ FontFamilies::Reload()
 }
 
 void
+start_fonts()
+{
+	std::lock_guard<std::mutex> lock(gLock);
+	init_shared_locked();
+}
+
+void
 system_font(int which, const char** family, const char** style)
 {
 	std::lock_guard<std::mutex> lock(gLock);

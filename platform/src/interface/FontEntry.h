@@ -39,6 +39,9 @@ public:
 
 struct PlainGlyphs;
 
+// Makes the font map, which reads the font configuration on a thread of its own.
+void start_fonts();
+
 // Family and style of the three system fonts (1 plain, 2 bold, 3 fixed).
 void system_font(int which, const char** family, const char** style);
 

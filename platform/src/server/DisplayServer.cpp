@@ -1,6 +1,7 @@
 #include "server/DisplayServer.h"
 #include "server/DisplayChoice.h"
 
+#include "interface/FontEntry.h"
 #include "server/DisplayScale.h"
 #include "server/HeadlessBackend.h"
 #include "support/StartupTrace.h"
@@ -186,6 +187,9 @@ DisplayServer::StartInBackground()
 	// Called first thing, by a program's main thread: no other thread reads the environment yet.
 	if (choice() == "sdl")
 		use_compose_cache();
+	// The fonts first: the font configuration is read on a thread of Pango's own, and a thread
+	// started while the display's module loads waits until the load is done.
+	start_fonts();
 	_BeginStart(true);
 }
 
