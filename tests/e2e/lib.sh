@@ -5,7 +5,8 @@
 # DISPLAY. The server picks the display itself and names it once it takes connections: two
 # scripts that start at once never share one. Programs draw at scale 1 there unless the script
 # asks for another scale afterwards. The server never resets itself when its last client
-# leaves: a program that connects while it does is turned away (seen on a busy machine).
+# leaves: a program that connects while it does can be turned away (the likely cause of a
+# display that could not be opened on a busy machine).
 start_xvfb() {
 	local file n size=${1:-1024x768}
 	[ $# -gt 0 ] && shift
